@@ -1,0 +1,107 @@
+#include "engine/Director.h"
+
+#include "engine/Canvas.h"
+#include "engine/Clock.h"
+#include "engine/Scene.h"
+
+namespace eng {
+
+Director& Director::instance() {
+    // Never destroyed: nodes may still be let go during process exit.
+    static Director* d = new Director();
+    return *d;
+}
+
+Size Director::designSize() const { return view_ ? view_->designSize() : Size(1024, 768); }
+
+Vec2 Director::toDesign(Vec2 p) const {
+    if (view_) return view_->toDesign(p);
+    return {p.x, designSize().height - p.y};
+}
+
+void Director::runFirstScene(std::shared_ptr<Scene> scene) { next_ = std::move(scene); }
+void Director::replaceScene(std::shared_ptr<Scene> scene) {
+    if (scene) next_ = std::move(scene);
+}
+
+void Director::switchScene() {
+    std::shared_ptr<Scene> old = std::move(running_);
+    std::shared_ptr<Scene> incoming = std::move(next_);
+    next_ = nullptr;
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    old.reset();
+    running_ = std::move(incoming);
+    if (running_) {
+        running_->onEnter();
+        if (observer_) observer_(running_->className());
+        running_->onEntryDone();
+    }
+}
+
+void Director::tick(double dt) {
+    if (ended_) return;
+    if (Clock::isVirtual()) Clock::advance(dt);
+    if (endRequested_) {
+        if (running_) {
+            running_->onExit();
+            running_->cleanup();
+            running_.reset();
+        }
+        next_.reset();
+        ended_ = true;
+        return;
+    }
+    if (!animating_) return;
+    ++frames_;
+    // Whatever a frame starts (a new scene's content, actions, timers) counts its time from the next frame.
+    actions_.beginFrame();
+    scheduler_.beginFrame();
+    if (next_) switchScene();
+    actions_.update(dt);
+    scheduler_.update(dt);
+}
+
+void Director::draw(Canvas& canvas) {
+    if (running_) running_->visit(canvas, Affine{});
+}
+
+void Director::touchDown(Vec2 p) {
+    if (ended_ || !running_) return;
+    events_.touchBegan(running_.get(), p);
+}
+void Director::touchMove(Vec2 p) {
+    if (!ended_) events_.touchMoved(p);
+}
+void Director::touchUp(Vec2 p) {
+    if (!ended_) events_.touchEnded(p);
+}
+void Director::keyUp(int key) {
+    if (!ended_) events_.keyReleased(key);
+}
+
+void Director::reset() {
+    if (running_) {
+        running_->onExit();
+        running_->cleanup();
+    }
+    running_.reset();
+    next_.reset();
+    events_.removeAll();
+    scheduler_.clear();
+    actions_.clear();
+    frameCache_.removeAll();
+    pictures_.removeAll();
+    view_.reset();
+    animating_ = true;
+    endRequested_ = false;
+    ended_ = false;
+    frames_ = 0;
+    interval_ = 1.0 / 60;
+    stats_ = false;
+    observer_ = nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,98 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/ActionManager.h"
+#include "engine/Audio.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FrameCache.h"
+#include "engine/Geometry.h"
+#include "engine/PictureCache.h"
+#include "engine/Scheduler.h"
+#include "engine/View.h"
+
+namespace eng {
+
+class Canvas;
+class Scene;
+
+// Owns the view, the running scene and the engine's services, and runs frames.
+class Director {
+public:
+    static Director& instance();
+
+    std::shared_ptr<View> view() const { return view_; }
+    void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+    Size designSize() const;
+    // Top-left frame pixels to bottom-left design points.
+    Vec2 toDesign(Vec2 framePoint) const;
+
+    void setFrameInterval(double seconds) { interval_ = seconds; }
+    double frameInterval() const { return interval_; }
+    void setShowStats(bool show) { stats_ = show; }
+    bool showStats() const { return stats_; }
+
+    // Both take effect at the start of the next frame.
+    void runFirstScene(std::shared_ptr<Scene> scene);
+    void replaceScene(std::shared_ptr<Scene> scene);
+    Scene* runningScene() const { return running_.get(); }
+    bool switchPending() const { return next_ != nullptr; }
+
+    // Ends the program: the running scene leaves at the next frame.
+    void end() { endRequested_ = true; }
+    bool endRequested() const { return endRequested_; }
+    bool ended() const { return ended_; }
+
+    // The frame loop; the platform stops it in the background.
+    void stopFrames() { animating_ = false; }
+    void startFrames() { animating_ = true; }
+    bool framesRunning() const { return animating_; }
+
+    // One frame of dt seconds: scene switch, actions, timers.
+    void tick(double dt);
+    void draw(Canvas& canvas);
+    unsigned long frames() const { return frames_; }
+
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actions() { return actions_; }
+    EventDispatcher& events() { return events_; }
+    PictureCache& pictures() { return pictures_; }
+    FrameCache& frameCache() { return frameCache_; }
+    Audio& audio() { return audio_; }
+
+    // Touches and keys from the platform, in design points.
+    void touchDown(Vec2 p);
+    void touchMove(Vec2 p);
+    void touchUp(Vec2 p);
+    void keyUp(int key);
+
+    // Told the class name of each scene as it starts running.
+    void setSceneObserver(std::function<void(const std::string&)> observer) { observer_ = std::move(observer); }
+
+    // Drops every scene, timer, listener and cached picture; for a new run in the same process.
+    void reset();
+
+private:
+    Director() = default;
+    void switchScene();
+
+    std::shared_ptr<View> view_;
+    std::shared_ptr<Scene> running_;
+    std::shared_ptr<Scene> next_;
+    double interval_ = 1.0 / 60;
+    bool stats_ = false;
+    bool animating_ = true;
+    bool endRequested_ = false;
+    bool ended_ = false;
+    unsigned long frames_ = 0;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher events_;
+    PictureCache pictures_;
+    FrameCache frameCache_;
+    Audio audio_;
+    std::function<void(const std::string&)> observer_;
+};
+
+}  // namespace eng

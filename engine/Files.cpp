@@ -1,0 +1,45 @@
+#include "engine/Files.h"
+
+#include <sys/stat.h>
+
+namespace eng {
+
+namespace {
+std::vector<std::string>& roots() {
+    static std::vector<std::string> r;
+    return r;
+}
+std::string& writable() {
+    static std::string w = ".";
+    return w;
+}
+}  // namespace
+
+void Files::setAssetRoots(std::vector<std::string> r) { roots() = std::move(r); }
+
+const std::vector<std::string>& Files::assetRoots() { return roots(); }
+
+std::string Files::fullPath(const std::string& relative) {
+    if (relative.empty()) return {};
+    if (relative.front() == '/') return exists(relative) ? relative : std::string{};
+    for (const auto& root : roots()) {
+        std::string p = root.empty() ? relative : root + "/" + relative;
+        if (exists(p)) return p;
+    }
+    return {};
+}
+
+bool Files::exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void Files::setWritableDir(const std::string& dir) {
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    writable() = d;
+}
+
+const std::string& Files::writableDir() { return writable(); }
+
+}  // namespace eng

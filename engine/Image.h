@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+// Decoded pixels, 8-bit RGBA in memory order, rows top to bottom.
+class Image {
+public:
+    Image(int width, int height, int pitch, const uint8_t* pixels, std::function<void()> release);
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int pitch() const { return pitch_; }
+    const uint8_t* pixels() const { return pixels_; }
+
+private:
+    int width_, height_, pitch_;
+    const uint8_t* pixels_;
+    std::function<void()> release_;
+};
+
+// Turns a picture file into pixels. Must be safe to call from worker threads.
+class PictureDecoder {
+public:
+    virtual ~PictureDecoder() = default;
+    virtual std::shared_ptr<Image> decode(const std::string& fullPath) = 0;
+};
+
+}  // namespace eng

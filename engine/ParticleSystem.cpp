@@ -1,0 +1,114 @@
+#include "engine/ParticleSystem.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/Canvas.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/PropertyList.h"
+
+namespace eng {
+
+namespace {
+Color parseColor(const std::string& s, Color fallback) {
+    std::istringstream in(s);
+    Color c;
+    if (in >> c.r >> c.g >> c.b >> c.a) return c;
+    return fallback;
+}
+}  // namespace
+
+std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) {
+    std::string path = Files::fullPath(file);
+    if (path.empty()) return nullptr;
+    auto desc = PropertyList::load(path);
+    if (!desc) return nullptr;
+    auto tex = Director::instance().pictures().load(desc->text("texture"));
+    if (!tex) return nullptr;
+    auto p = std::make_shared<ParticleSystem>();
+    p->file_ = file;
+    p->texture_ = tex;
+    p->emitSeconds_ = static_cast<float>(desc->number("emitSeconds", -1));
+    p->max_ = static_cast<size_t>(std::max(1.0, desc->number("maxParticles", 50)));
+    p->life_ = static_cast<float>(std::max(0.01, desc->number("life", 1)));
+    p->lifeVar_ = static_cast<float>(desc->number("lifeVar", 0));
+    p->rate_ = static_cast<float>(desc->number("rate", static_cast<double>(p->max_) / p->life_));
+    p->angle_ = static_cast<float>(desc->number("angle", 90));
+    p->angleVar_ = static_cast<float>(desc->number("angleVar", 0));
+    p->speed_ = static_cast<float>(desc->number("speed", 100));
+    p->speedVar_ = static_cast<float>(desc->number("speedVar", 0));
+    p->gravity_ = Vec2(static_cast<float>(desc->number("gravityX", 0)), static_cast<float>(desc->number("gravityY", 0)));
+    p->spreadXY_ = Vec2(static_cast<float>(desc->number("spreadX", 0)), static_cast<float>(desc->number("spreadY", 0)));
+    p->size_ = static_cast<float>(desc->number("sizeStart", 32));
+    p->sizeVar_ = static_cast<float>(desc->number("sizeStartVar", 0));
+    p->sizeEnd_ = static_cast<float>(desc->number("sizeEnd", -1));
+    p->spinStart_ = static_cast<float>(desc->number("spinStart", 0));
+    p->spinEnd_ = static_cast<float>(desc->number("spinEnd", 0));
+    p->color0_ = parseColor(desc->text("colorStart"), Color());
+    p->color1_ = parseColor(desc->text("colorEnd"), p->color0_);
+    return p;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleEveryFrame("particles", [this](float dt) { step(dt); });
+}
+
+float ParticleSystem::spread(float base, float var) {
+    if (var == 0) return base;
+    std::uniform_real_distribution<float> d(-var, var);
+    return base + d(random_);
+}
+
+void ParticleSystem::emitOne() {
+    Particle p;
+    p.pos = Vec2(spread(0, spreadXY_.x), spread(0, spreadXY_.y));
+    float a = spread(angle_, angleVar_) * 3.14159265f / 180.0f;
+    float s = spread(speed_, speedVar_);
+    p.vel = Vec2(std::cos(a) * s, std::sin(a) * s);
+    p.life = std::max(0.01f, spread(life_, lifeVar_));
+    p.age = 0;
+    p.size0 = std::max(0.0f, spread(size_, sizeVar_));
+    p.size1 = sizeEnd_ < 0 ? p.size0 : sizeEnd_;
+    p.spin0 = spinStart_;
+    p.spin1 = spinEnd_;
+    particles_.push_back(p);
+}
+
+bool ParticleSystem::finished() const { return emitSeconds_ >= 0 && clock_ >= emitSeconds_ && particles_.empty(); }
+
+void ParticleSystem::step(float dt) {
+    clock_ += dt;
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.vel = p.vel + gravity_ * dt;
+        p.pos = p.pos + p.vel * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+    bool emitting = emitSeconds_ < 0 || clock_ <= emitSeconds_;
+    if (emitting) {
+        owed_ += rate_ * dt;
+        while (owed_ >= 1 && particles_.size() < max_) {
+            emitOne();
+            owed_ -= 1;
+        }
+        if (particles_.size() >= max_) owed_ = 0;
+    }
+    if (removeWhenDone_ && finished()) removeFromParent(true);
+}
+
+void ParticleSystem::draw(Canvas& canvas, const Affine& toWorld) {
+    for (const auto& p : particles_) {
+        float k = p.age / p.life;
+        float size = p.size0 + (p.size1 - p.size0) * k;
+        Color c(color0_.r + (color1_.r - color0_.r) * k, color0_.g + (color1_.g - color0_.g) * k,
+                color0_.b + (color1_.b - color0_.b) * k, color0_.a + (color1_.a - color0_.a) * k);
+        Rect dst = toWorld.apply(Rect(p.pos.x - size / 2, p.pos.y - size / 2, size, size));
+        if (!dst.intersects(canvas.visibleArea())) continue;
+        Rect src(0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height()));
+        canvas.drawPicture(*texture_, src, dst, false, c, p.spin0 + (p.spin1 - p.spin0) * k);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Image.h"
+#include "engine/Texture.h"
+
+namespace eng {
+
+// Pictures by their asset name. Scenes empty it when they leave.
+class PictureCache {
+public:
+    void setDecoder(std::shared_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
+    PictureDecoder* decoder() const { return decoder_.get(); }
+    // Worker threads used by preload; 0 or 1 decodes on the calling thread.
+    void setWorkers(int workers) { workers_ = workers; }
+    int workers() const { return workers_; }
+
+    // The cached texture, decoding the file on first use; null if it cannot be read.
+    std::shared_ptr<Texture> load(const std::string& file);
+    // Decodes every listed file not yet cached; returns how many are cached afterwards.
+    size_t preload(const std::vector<std::string>& files);
+    bool contains(const std::string& file) const { return textures_.count(file) != 0; }
+    size_t size() const { return textures_.size(); }
+    std::vector<std::string> names() const;
+
+    void removeUnused();
+    void removeAll();
+
+private:
+    std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
+
+    std::shared_ptr<PictureDecoder> decoder_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    int workers_ = 0;
+};
+
+}  // namespace eng

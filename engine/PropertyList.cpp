@@ -1,0 +1,73 @@
+#include "engine/PropertyList.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+
+namespace {
+std::string unescape(std::string s) {
+    const std::pair<const char*, const char*> table[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [from, to] : table) {
+        for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += std::string(to).size()) {
+            s.replace(p, std::string(from).size(), to);
+        }
+    }
+    return s;
+}
+}  // namespace
+
+std::optional<PropertyList> PropertyList::parse(const std::string& text) {
+    size_t dict = text.find("<dict>");
+    if (dict == std::string::npos) return std::nullopt;
+    PropertyList out;
+    size_t pos = dict;
+    while (true) {
+        size_t k = text.find("<key>", pos);
+        if (k == std::string::npos) break;
+        size_t ke = text.find("</key>", k);
+        if (ke == std::string::npos) return std::nullopt;
+        std::string key = unescape(text.substr(k + 5, ke - k - 5));
+        size_t v = text.find('<', ke + 6);
+        if (v == std::string::npos) return std::nullopt;
+        size_t ve = text.find('>', v);
+        if (ve == std::string::npos) return std::nullopt;
+        std::string tag = text.substr(v + 1, ve - v - 1);
+        if (tag == "true/" || tag == "false/") {
+            out.values_[key] = tag == "true/" ? "1" : "0";
+            pos = ve + 1;
+            continue;
+        }
+        std::string close = "</" + tag + ">";
+        size_t ce = text.find(close, ve);
+        if (ce == std::string::npos) return std::nullopt;
+        out.values_[key] = unescape(text.substr(ve + 1, ce - ve - 1));
+        pos = ce + close.size();
+    }
+    return out;
+}
+
+std::optional<PropertyList> PropertyList::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str());
+}
+
+double PropertyList::number(const std::string& key, double fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    char* end = nullptr;
+    double d = std::strtod(it->second.c_str(), &end);
+    return end == it->second.c_str() ? fallback : d;
+}
+
+std::string PropertyList::text(const std::string& key, const std::string& fallback) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+}  // namespace eng

@@ -1,0 +1,41 @@
+#include "engine/Sprite.h"
+
+#include "engine/Canvas.h"
+#include "engine/Director.h"
+
+namespace eng {
+
+std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
+    auto tex = Director::instance().pictures().load(file);
+    if (!tex) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    auto f = std::make_shared<SpriteFrame>();
+    f->texture = tex;
+    f->rect = Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
+    s->setFrame(f);
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::createEmpty(Size size) {
+    auto s = std::make_shared<Sprite>();
+    s->setContentSize(size);
+    return s;
+}
+
+void Sprite::setFrame(std::shared_ptr<SpriteFrame> frame) {
+    frame_ = std::move(frame);
+    if (frame_) setContentSize(frame_->rect.size);
+}
+
+std::string Sprite::file() const { return frame_ && frame_->texture ? frame_->texture->file() : std::string(); }
+
+void Sprite::draw(Canvas& canvas, const Affine& toWorld) {
+    if (!frame_ || !frame_->texture) return;
+    Size s = contentSize();
+    Rect dst = toWorld.apply(Rect(0, 0, s.width, s.height));
+    // Wholly outside what can be seen: nothing to draw.
+    if (!dst.intersects(canvas.visibleArea())) return;
+    canvas.drawPicture(*frame_->texture, frame_->rect, dst, flippedX(), color_, 0);
+}
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Image.h"
+
+namespace eng {
+
+// A loaded picture. The drawing back end attaches its own handle lazily,
+// on the main thread, the first time the texture is drawn.
+class Texture {
+public:
+    Texture(std::string file, std::shared_ptr<Image> image);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& file() const { return file_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const Image* image() const { return image_.get(); }
+
+    void* backendHandle() const { return handle_; }
+    void setBackendHandle(void* handle, std::function<void(void*)> destroy);
+    // The back end may drop the pixels once it holds its own copy.
+    void releaseImage() { image_.reset(); }
+
+private:
+    std::string file_;
+    int width_, height_;
+    std::shared_ptr<Image> image_;
+    void* handle_ = nullptr;
+    std::function<void(void*)> destroy_;
+};
+
+}  // namespace eng

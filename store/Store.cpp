@@ -1,0 +1,125 @@
+#include "store/Store.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+std::string dm_documentdir;
+sqlite3* _db_main = nullptr;
+
+namespace {
+
+// Existing save files were made by exactly this statement; keep it as it is.
+constexpr const char* kCreateTable = "create table if not exists varb(key text primary key,value text)";
+
+// Runs one statement to its end on the open database, with the texts bound to
+// its parameters in order. Keys and values only ever travel as parameters, so
+// no text can change what the statement does. On failure `error` gets the
+// database's message.
+bool run(const char* sql, std::initializer_list<const std::string*> texts, std::string& error) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(_db_main, sql, -1, &statement, nullptr);
+    int index = 1;
+    for (const std::string* text : texts) {
+        if (rc != SQLITE_OK) break;
+        rc = sqlite3_bind_text64(statement, index++, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+    }
+    bool ok = rc == SQLITE_OK || rc == SQLITE_DONE;
+    if (!ok) error = sqlite3_errmsg(_db_main);
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+}  // namespace
+
+void dm_init() {
+    dm_exit();  // opening again must not leak the earlier handle
+    dm_documentdir = eng::Files::writableDir();
+    std::string path = dm_documentdir + "/dataset.dat";
+
+    if (!eng::Files::exists(path)) {
+        sqlite3* first = nullptr;
+        if (sqlite3_open(path.c_str(), &first) == SQLITE_OK) {
+            sqlite3_exec(first, kCreateTable, nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(first);
+    }
+
+    if (sqlite3_open(path.c_str(), &_db_main) != SQLITE_OK) {
+        sqlite3_close(_db_main);
+        _db_main = nullptr;
+        eng::Log::print("error on db.. impossible!!!");
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+void dm_exit() {
+    if (_db_main == nullptr) return;
+    sqlite3_close_v2(_db_main);
+    _db_main = nullptr;
+}
+
+void dm_write(const std::string& key, const std::string& value) {
+    std::string k = dm_encrypt(key);
+    std::string v = dm_encrypt(value);
+    std::string error;
+    if (_db_main == nullptr) {
+        error = "database not open";
+    } else if (run("begin", {}, error)) {
+        // One transaction, so a failed insert gives back the deleted row.
+        // A failed delete is not reported: the insert then fails on the old row.
+        std::string ignored;
+        run("delete from varb where key=?", {&k}, ignored);
+        if (run("insert into varb values(?,?)", {&k, &v}, error) && run("commit", {}, error)) return;
+        if (!sqlite3_get_autocommit(_db_main)) run("rollback", {}, ignored);
+    }
+    eng::Log::print("err:%s when dm_write(%s,%s)", error.c_str(), key.c_str(), value.c_str());
+}
+
+void dm_write(const std::string& key, int value) { dm_write(key, std::to_string(value)); }
+
+std::string dm_read(const std::string& key) {
+    if (_db_main == nullptr) return {};
+    std::string k = dm_encrypt(key);
+    std::string stored;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(_db_main, "select value from varb where key=?", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text64(statement, 1, k.data(), k.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        if (text != nullptr) {
+            stored.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+        }
+    } else if (rc != SQLITE_DONE) {
+        // An absent key is the starting state; anything else is worth a line.
+        eng::Log::print("err:%s when dm_read(%s)", sqlite3_errmsg(_db_main), key.c_str());
+    }
+    sqlite3_finalize(statement);
+    std::string value;
+    dm_decrypt(stored, value);
+    return value;
+}
+
+int dm_readint(const std::string& key) {
+    std::string text = dm_read(key);
+    if (text.empty()) return 0;
+    // atoi's rules, but a number too big for an int is clamped rather than undefined.
+    long n = std::strtol(text.c_str(), nullptr, 10);
+    if (n > INT_MAX) return INT_MAX;
+    if (n < INT_MIN) return INT_MIN;
+    return static_cast<int>(n);
+}
+
+std::string dm_encrypt(const std::string& text) { return text; }
+
+void dm_decrypt(const std::string& source, std::string& destination) { destination = source; }

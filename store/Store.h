@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+// The game's saved state: a flat table of text keys and text values in
+// "dataset.dat" in the writable directory. Opened once at start-up and
+// kept open for the life of the process. Main thread only.
+
+struct sqlite3;
+
+// The writable directory the database lives in, as the platform reports it.
+extern std::string dm_documentdir;
+// The open database; null before dm_init and after dm_exit.
+extern sqlite3* _db_main;
+
+// Opens (on the first run creates) the database. Ends the process with a
+// failure status when it cannot be opened.
+void dm_init();
+// Closes the database if it is open.
+void dm_exit();
+
+// Stores the value under the key, replacing any earlier value. A failed
+// write is logged and keeps the earlier value.
+void dm_write(const std::string& key, const std::string& value);
+// Stores the decimal text of the value.
+void dm_write(const std::string& key, int value);
+
+// The stored text, or the empty text when the key is absent or the read fails.
+std::string dm_read(const std::string& key);
+// The leading integer of the stored text (atoi rules), 0 when there is none.
+int dm_readint(const std::string& key);
+
+// Hooks applied to every key and written value, and to every value read.
+// Both pass the text through unchanged.
+std::string dm_encrypt(const std::string& text);
+void dm_decrypt(const std::string& source, std::string& destination);
