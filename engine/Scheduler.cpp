@@ -63,8 +63,12 @@ void Scheduler::update(double dt) {
             if (t->elapsed < 0) t->elapsed = 0;
             t->started = true;
             if (t->repeats > 0 && --t->repeats == 0) t->alive = false;
+            if (due <= 0) {
+                // Every-frame timers fire once a frame with the frame's time.
+                t->fn(static_cast<float>(dt));
+                break;
+            }
             t->fn(static_cast<float>(due));
-            if (due <= 0) break;  // every-frame timers fire once a frame
         }
     }
     updating_ = false;

@@ -12,6 +12,12 @@ void Sequence::start(Node* target) {
     Action::start(target);
     index_ = 0;
     currentStarted_ = false;
+    // The first action shows its start at once (an animation its first frame);
+    // an instant one waits for the first step.
+    if (!actions_.empty() && actions_[0]->duration() > 0) {
+        actions_[0]->start(target);
+        currentStarted_ = true;
+    }
 }
 
 double Sequence::advance(double dt) {

@@ -1,0 +1,20 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/Scene.h"
+
+// Every scene the game can switch to. The app fills in the factories; a
+// route without one starts nothing, so scenes can arrive one at a time.
+enum class Route { Map, FindGoods, FindFood, ClearShit, Bath, Digital, Stickers };
+
+class SceneRoutes {
+public:
+    using Factory = std::function<std::shared_ptr<eng::Scene>()>;
+    static void set(Route route, Factory factory);
+    static bool has(Route route);
+    static std::shared_ptr<eng::Scene> make(Route route);
+    // Replaces the running scene at the next frame; false if the route has no scene yet.
+    static bool go(Route route);
+    static void clear();
+};
