@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for the zoo game, builds it, and plays it,
+# tests it or measures it:
+#   ./zoo.sh play [game options]   build and start the game in a window
+#   ./zoo.sh test                  build with the sanitizers and run every test
+#   ./zoo.sh bench                 build optimised and print the benchmark table
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  cmake make g++ pkg-config
+  libsqlite3-dev sqlite3
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-pil espeak-ng sox libsox-fmt-mp3 lame
+  fonts-wqy-microhei fonts-dejavu-core
+  xvfb xauth x11-apps imagemagick
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+cmd="${1:-play}"
+shift || true
+case "$cmd" in
+  play)
+    install_missing
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_TESTS=OFF -DZOO_BENCH=OFF
+    cmake --build build -j "$(jobs)"
+    exec ./build/zoo "$@"
+    ;;
+  test)
+    install_missing
+    cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_SANITIZE=ON -DZOO_BENCH=OFF
+    cmake --build build/sanitize -j "$(jobs)"
+    ctest --test-dir build/sanitize --output-on-failure -j "$(jobs)" --timeout 600
+    ;;
+  bench)
+    install_missing
+    cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZOO_TESTS=OFF -DZOO_BENCH=ON
+    cmake --build build/bench -j "$(jobs)"
+    exec ./build/bench/bench/zoo_bench "$@"
+    ;;
+  *)
+    echo "usage: $0 play [game options] | test | bench" >&2
+    exit 2
+    ;;
+esac
