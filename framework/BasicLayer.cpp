@@ -22,14 +22,15 @@ constexpr int kRewardButton = 500;
 constexpr int kStar1 = 507, kStar2 = 508, kStar3 = 509;
 
 struct Pool {
+    int level;  // the level whose pictures show this pool
     int size;
     int offset;
 };
 
 Pool poolFor(int level) {
-    if (level == 1) return {3, 0};
-    if (level == 2) return {8, 3};
-    return {8, 11};
+    if (level == 1) return {1, 3, 0};
+    if (level == 2) return {2, 8, 3};
+    return {3, 8, 11};
 }
 
 std::string format(const char* fmt, int a, int b) {
@@ -224,8 +225,9 @@ void BasicLayer::wonderful(int level) {
     std::string key = "stick" + std::to_string(sticker);
     dm_write(key, dm_readint(key) + 1);
 
-    addPicAtCenter(508, 343, 12, 503, format("wonderful/w_pic%d_%d.png", level, k + 1), this, COORD_GL);
-    addPicAtCenter(554, 176, 12, 504, format("wonderful/w_word%d_%d.png", level, k + 1), this, COORD_GL);
+    // Levels above 3 draw from the third pool, so they show its pictures too.
+    addPicAtCenter(508, 343, 12, 503, format("wonderful/w_pic%d_%d.png", pool.level, k + 1), this, COORD_GL);
+    addPicAtCenter(554, 176, 12, 504, format("wonderful/w_word%d_%d.png", pool.level, k + 1), this, COORD_GL);
     addAnimate(427, 582, 13, kStar1, "wonderful/w_star1/w_star1_", 9, 1.0f, 1, false, this, this, COORD_GL);
 }
 
