@@ -60,6 +60,9 @@ void dm_init() {
         eng::Log::print("error on db.. impossible!!!");
         std::exit(EXIT_FAILURE);
     }
+    // A first run that stopped between making the file and making the table
+    // would otherwise leave a store that can never be written.
+    sqlite3_exec(_db_main, kCreateTable, nullptr, nullptr, nullptr);
 }
 
 void dm_exit() {

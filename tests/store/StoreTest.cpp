@@ -202,6 +202,14 @@ TEST_F(StoreTest, RestartReadsTheFirstRunsValues) {
     EXPECT_TRUE(lines_.empty());
 }
 
+TEST_F(StoreTest, FileLeftWithoutItsTableByAnInterruptedFirstRunStillWorks) {
+    std::ofstream(dbPath()).close();  // made, but the table never was
+    dm_init();
+    dm_write("chOren", 1);
+    EXPECT_EQ(dm_readint("chOren"), 1);
+    EXPECT_TRUE(lines_.empty());
+}
+
 TEST_F(StoreTest, FileThatIsNoDatabaseIsLoggedAndLeftAlone) {
     const std::string junk = "these are not the stickers you saved\n";
     std::ofstream(dbPath()) << junk;
