@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "MapTestSupport.h"
+#include "store/Store.h"
+
+using eng::Vec2;
+
+namespace {
+
+bool onTheScreen(Vec2 p) { return p.x >= 0 && p.x <= 1024 && p.y >= 0 && p.y <= 768; }
+
+bool offsetInRange(Vec2 o) { return o.x >= -1022 && o.x <= 0 && o.y >= -768 && o.y <= 0; }
+
+}  // namespace
+
+TEST_F(MapTest, StartsOnTheTopLeftQuarterWithTheButtonsFixed) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(h->sceneName(), "QXMainScene");
+    EXPECT_EQ(map->scrollView->offset(), Vec2(0, -768));
+    EXPECT_EQ(map->scrollView->innerSize(), eng::Size(2046, 1536));
+    EXPECT_EQ(h->audio().count("music", "music/zoo_bgm.mp3"), 1);
+    EXPECT_TRUE(h->audio().calls().back().loop);
+
+    // Tile 1 fills the screen; the others lie beyond it.
+    for (int tile = 1; tile <= 4; ++tile) {
+        auto* t = h->find(tile, content());
+        ASSERT_NE(t, nullptr) << tile;
+        Vec2 lowerLeft = t->boundingBox().origin + map->scrollView->offset();
+        if (tile == 1) {
+            EXPECT_EQ(lowerLeft, Vec2(0, 0));
+        } else {
+            EXPECT_FALSE(lowerLeft.x < 1024 && lowerLeft.y > -768) << tile;
+        }
+    }
+    ASSERT_EQ(map->animals.size(), 16u);
+    for (int j = 0; j < 16; ++j) {
+        EXPECT_EQ(map->animals[j]->tag(), 10 + j);
+        EXPECT_EQ(onTheScreen(onScreen(map->animals[j].get())), j <= 3) << map->animalKeys[j];
+    }
+    EXPECT_EQ(map->animals[5]->position(), Vec2(1445, 1156));
+    EXPECT_EQ(map->animals[15]->position(), Vec2(1233, 247));
+
+    auto buttonAt = [&](int tag) { return map->childByTag(tag)->childByTag(tag); };
+    ASSERT_TRUE(buttonAt(32) && buttonAt(33));
+    Vec2 sticker = buttonAt(32)->toWorld().apply(Vec2(0, 0));
+    Vec2 language = buttonAt(33)->toWorld().apply(Vec2(0, 0));
+    EXPECT_EQ(buttonAt(32)->position(), Vec2(80, 709));
+    EXPECT_EQ(buttonAt(33)->position(), Vec2(970, 709));
+
+    h->drag({{800, 100}, {700, 150}, {600, 200}, {500, 250}});
+    h->advance(1.0);
+    EXPECT_NE(map->scrollView->offset(), Vec2(0, -768));
+    EXPECT_EQ(buttonAt(32)->toWorld().apply(Vec2(0, 0)), sticker);
+    EXPECT_EQ(buttonAt(33)->toWorld().apply(Vec2(0, 0)), language);
+}
+
+TEST_F(MapTest, TheOffsetStaysInsideTheMapWhileDraggingAndGliding) {
+    struct Row {
+        const char* what;
+        Vec2 from;
+        Vec2 step;  // finger move per frame, three times, then let go
+        Vec2 expected;
+    };
+    const Row rows[] = {
+        {"drag right at the left edge", {0, -768}, {120, 0}, {0, -768}},
+        {"glide left into the right edge", {-700, -768}, {-60, 0}, {-1022, -768}},
+        {"drag down at the bottom edge", {-300, -768}, {0, -120}, {-300, -768}},
+        {"glide up into the top edge", {-300, -600}, {0, 60}, {-300, 0}},
+        {"drag far up and left into the corner", {-500, -300}, {-300, 300}, {-1022, 0}},
+    };
+    ASSERT_TRUE(start());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        map->scrollView->setOffset(row.from);
+        Vec2 finger(900, 400);
+        h->down(finger.x, finger.y);
+        for (int i = 0; i < 3; ++i) {
+            h->frame();
+            finger = finger + row.step;
+            h->move(finger.x, finger.y);
+            EXPECT_TRUE(offsetInRange(map->scrollView->offset()));
+        }
+        h->up(finger.x, finger.y);
+        for (int i = 0; i < 120; ++i) {
+            h->frame();
+            ASSERT_TRUE(offsetInRange(map->scrollView->offset())) << i;
+        }
+        EXPECT_EQ(map->scrollView->offset(), row.expected);
+    }
+}
+
+TEST_F(MapTest, LanguageButtonShowsAndStoresTheLanguageInForce) {
+    ASSERT_TRUE(start());
+    ASSERT_EQ(dm_read("chOren"), "");
+    ASSERT_NE(languageButton(), nullptr);
+    EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_en_btn.png");
+    EXPECT_EQ(languageButton()->pressedFile(), "mainRes/m_en_btn.png");
+
+    h->tap(970, 709);
+    EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_ch_btn.png");
+    EXPECT_EQ(languageButton()->pressedFile(), "mainRes/m_ch_btn.png");
+    EXPECT_EQ(dm_read("chOren"), "1");
+    EXPECT_EQ(h->audio().count("effect", "music/zoo_button.mp3"), 1);
+
+    // A new map starts with the language stored.
+    ASSERT_TRUE(SceneRoutes::go(Route::Map));
+    h->frame();
+    map = h->layerAs<QXMainScene>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_ch_btn.png");
+
+    h->tap(970, 709);
+    EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_en_btn.png");
+    EXPECT_EQ(dm_read("chOren"), "0");
+    EXPECT_EQ(h->audio().count("effect", "music/zoo_button.mp3"), 2);
+}
+
+TEST_F(MapTest, AnimalFiveStandsAboveTheDecorationsAndTheOthersBelow) {
+    ASSERT_TRUE(start());
+    const auto& kids = content()->children();
+    auto drawn = [&](int tag) {
+        auto it = std::find_if(kids.begin(), kids.end(), [&](const auto& c) { return c->tag() == tag; });
+        EXPECT_NE(it, kids.end()) << tag;
+        return it - kids.begin();
+    };
+    for (int decoration : {30, 31, 33}) {
+        for (int j = 0; j < 16; ++j) {
+            if (j == 5) {
+                EXPECT_GT(drawn(10 + j), drawn(decoration)) << decoration;
+            } else {
+                EXPECT_LT(drawn(10 + j), drawn(decoration)) << j << " vs " << decoration;
+            }
+        }
+    }
+}
