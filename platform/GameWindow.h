@@ -1,0 +1,42 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/View.h"
+#include "platform/SdlCanvas.h"
+
+namespace platform {
+
+// The desktop window and its accelerated renderer (software if there is none).
+class GameWindow {
+public:
+    struct Settings {
+        std::string title;
+        int width = 1024, height = 768;
+        bool fullscreen = false;
+        eng::SurfaceAttributes surface;
+        // True when no other canvas will draw the game's pictures.
+        bool releasePixels = false;
+    };
+    // SDL video must be initialised. Null, with `error` set, when no window can be opened.
+    static std::unique_ptr<GameWindow> open(const Settings& settings, std::string& error);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Draws the director's running scene and shows it.
+    void present();
+    // In screen coordinates, which is what mouse positions are measured in.
+    eng::Size size() const;
+
+private:
+    GameWindow() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlCanvas> canvas_;
+};
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+#include "platform/SdlCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace platform {
+
+namespace {
+
+// What a texture's backend handle points at: one SDL texture per canvas
+// that has drawn it (the window and a screenshot canvas may both do so).
+struct Bindings {
+    std::vector<std::pair<std::weak_ptr<SdlCanvas::Owner>, SDL_Texture*>> entries;
+};
+
+void destroyBindings(void* handle) {
+    auto* b = static_cast<Bindings*>(handle);
+    for (auto& [weakOwner, tex] : b->entries) {
+        // A canvas that is gone has already destroyed its textures.
+        if (auto owner = weakOwner.lock()) {
+            owner->textures.erase(tex);
+            SDL_DestroyTexture(tex);
+        }
+    }
+    delete b;
+}
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool releasePixels)
+    : renderer_(renderer), releasePixels_(releasePixels), owner_(std::make_shared<Owner>()) {
+    owner_->renderer = renderer;
+}
+
+SdlCanvas::~SdlCanvas() {
+    for (SDL_Texture* t : owner_->textures) SDL_DestroyTexture(t);
+    owner_->textures.clear();
+}
+
+void SdlCanvas::beginFrame(eng::Size design, SDL_Color background) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    design_ = design.width > 0 && design.height > 0 ? design : eng::Size(1024, 768);
+    scaleX_ = static_cast<float>(w) / design_.width;
+    scaleY_ = static_cast<float>(h) / design_.height;
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::endFrame() { SDL_RenderFlush(renderer_); }
+
+SDL_FPoint SdlCanvas::toPixels(eng::Vec2 p) const { return SDL_FPoint{p.x * scaleX_, (design_.height - p.y) * scaleY_}; }
+
+SDL_Texture* SdlCanvas::textureFor(eng::Texture& texture) {
+    auto* b = static_cast<Bindings*>(texture.backendHandle());
+    if (b) {
+        std::erase_if(b->entries, [](const auto& e) { return e.first.expired(); });
+        for (const auto& [weakOwner, tex] : b->entries) {
+            if (weakOwner.lock() == owner_) return tex;
+        }
+    }
+    const eng::Image* img = texture.image();
+    if (!img) {
+        if (reported_.insert(texture.file()).second)
+            eng::Log::print("picture has no pixels to draw :%s", texture.file().c_str());
+        return nullptr;
+    }
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width(), img->height());
+    if (!t) {
+        if (reported_.insert(texture.file()).second)
+            eng::Log::print("picture cannot be drawn :%s (%s)", texture.file().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, img->pixels(), img->pitch());
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    owner_->textures.insert(t);
+    if (!b) {
+        b = new Bindings;
+        texture.setBackendHandle(b, destroyBindings);
+    }
+    b->entries.emplace_back(owner_, t);
+    if (releasePixels_) texture.releaseImage();
+    return t;
+}
+
+void SdlCanvas::drawPicture(eng::Texture& texture, const eng::Rect& src, const eng::Rect& dst, bool flipX,
+                            const eng::Color& tint, float rotationDegrees) {
+    eng::Rect seen = visibleArea();
+    if (seen.size.width <= 0 || seen.size.height <= 0) return;
+    SDL_Texture* t = textureFor(texture);
+    if (!t) return;
+    SDL_Rect s{static_cast<int>(std::lround(src.origin.x)), static_cast<int>(std::lround(src.origin.y)),
+               static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+    if (s.w <= 0 || s.h <= 0) return;
+    SDL_FPoint topLeft = toPixels(eng::Vec2(dst.minX(), dst.maxY()));
+    SDL_FRect d{topLeft.x, topLeft.y, dst.size.width * scaleX_, dst.size.height * scaleY_};
+    SDL_SetTextureColorMod(t, channel(tint.r), channel(tint.g), channel(tint.b));
+    SDL_SetTextureAlphaMod(t, channel(tint.a));
+    SDL_RenderCopyExF(renderer_, t, &s, &d, rotationDegrees, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void SdlCanvas::drawSegment(eng::Vec2 from, eng::Vec2 to, float radius, const eng::Color& color) {
+    eng::Rect seen = visibleArea();
+    if (radius <= 0 || seen.size.width <= 0 || seen.size.height <= 0) return;
+    // A stadium: half circles round both ends joined by straight sides. It is
+    // convex, so one fan from its middle covers it with no overlap, which keeps
+    // translucent colours even.
+    eng::Vec2 d = to - from;
+    float len = d.length();
+    eng::Vec2 u = len > 1e-6f ? d * (1 / len) : eng::Vec2(1, 0);
+    eng::Vec2 n(-u.y, u.x);
+    int steps = std::clamp(static_cast<int>(radius * std::max(scaleX_, scaleY_)), 6, 32);
+    SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+    std::vector<SDL_Vertex> verts;
+    verts.reserve(2 * (steps + 1) + 1);
+    verts.push_back(SDL_Vertex{toPixels((from + to) * 0.5f), c, SDL_FPoint{0, 0}});
+    const float pi = 3.14159265f;
+    for (int end = 0; end < 2; ++end) {
+        eng::Vec2 centre = end == 0 ? to : from;
+        float sign = end == 0 ? 1.0f : -1.0f;
+        for (int i = 0; i <= steps; ++i) {
+            float a = pi * static_cast<float>(i) / static_cast<float>(steps);
+            eng::Vec2 dir = (n * std::cos(a) + u * std::sin(a)) * sign;
+            verts.push_back(SDL_Vertex{toPixels(centre + dir * radius), c, SDL_FPoint{0, 0}});
+        }
+    }
+    std::vector<int> indices;
+    int last = static_cast<int>(verts.size()) - 1;
+    for (int i = 1; i <= last; ++i) {
+        indices.push_back(0);
+        indices.push_back(i);
+        indices.push_back(i == last ? 1 : i + 1);
+    }
+    SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlCanvas::pushClip(const eng::Rect& area) {
+    clips_.push_back(area.intersection(visibleArea()));
+    applyClip();
+}
+
+void SdlCanvas::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+eng::Rect SdlCanvas::visibleArea() const {
+    return clips_.empty() ? eng::Rect(0, 0, design_.width, design_.height) : clips_.back();
+}
+
+void SdlCanvas::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const eng::Rect& r = clips_.back();
+    SDL_FPoint a = toPixels(eng::Vec2(r.minX(), r.maxY()));
+    SDL_FPoint b = toPixels(eng::Vec2(r.maxX(), r.minY()));
+    SDL_Rect px{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
+    px.w = static_cast<int>(std::lround(b.x)) - px.x;
+    px.h = static_cast<int>(std::lround(b.y)) - px.y;
+    // An empty clip draws nothing; drawPicture and drawSegment check for it.
+    if (px.w > 0 && px.h > 0) SDL_RenderSetClipRect(renderer_, &px);
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Canvas.h"
+
+namespace platform {
+
+// Draws the design space onto an SDL renderer, stretched to the renderer's
+// output with the x and y scales chosen independently.
+class SdlCanvas : public eng::Canvas {
+public:
+    // releasePixels: drop a texture's decoded pixels once this canvas holds a copy;
+    // only safe when no other canvas will ever draw the same textures.
+    explicit SdlCanvas(SDL_Renderer* renderer, bool releasePixels = false);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    // Clears the output and sets the scale for a design area of this size.
+    void beginFrame(eng::Size design, SDL_Color background = SDL_Color{0, 0, 0, 255});
+    // Hands queued drawing to the target (a surface or the window's back buffer).
+    void endFrame();
+
+    void drawPicture(eng::Texture& texture, const eng::Rect& src, const eng::Rect& dst, bool flipX,
+                     const eng::Color& tint, float rotationDegrees) override;
+    void drawSegment(eng::Vec2 from, eng::Vec2 to, float radius, const eng::Color& color) override;
+    void pushClip(const eng::Rect& area) override;
+    void popClip() override;
+    eng::Rect visibleArea() const override;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+
+    // Shared with the textures' handles, so that a texture outliving the
+    // canvas does not touch a renderer that is gone.
+    struct Owner {
+        SDL_Renderer* renderer = nullptr;
+        std::unordered_set<SDL_Texture*> textures;
+    };
+
+private:
+    SDL_Texture* textureFor(eng::Texture& texture);
+    SDL_FPoint toPixels(eng::Vec2 p) const;
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    bool releasePixels_;
+    std::shared_ptr<Owner> owner_;
+    eng::Size design_{1024, 768};
+    float scaleX_ = 1, scaleY_ = 1;
+    std::vector<eng::Rect> clips_;
+    std::unordered_set<std::string> reported_;
+};
+
+}  // namespace platform
