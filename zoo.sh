@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil espeak-ng sox libsox-fmt-mp3 lame
   fonts-wqy-microhei fonts-dejavu-core
-  xvfb xauth x11-apps imagemagick
+  xvfb imagemagick
 )
 
 install_missing() {

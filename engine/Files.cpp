@@ -9,6 +9,10 @@ std::vector<std::string>& roots() {
     static std::vector<std::string> r;
     return r;
 }
+std::function<void(const std::string&)>& observer() {
+    static std::function<void(const std::string&)> o;
+    return o;
+}
 std::string& writable() {
     static std::string w = ".";
     return w;
@@ -19,8 +23,11 @@ void Files::setAssetRoots(std::vector<std::string> r) { roots() = std::move(r); 
 
 const std::vector<std::string>& Files::assetRoots() { return roots(); }
 
+void Files::setLookupObserver(std::function<void(const std::string&)> o) { observer() = std::move(o); }
+
 std::string Files::fullPath(const std::string& relative) {
     if (relative.empty()) return {};
+    if (observer()) observer()(relative);
     if (relative.front() == '/') return exists(relative) ? relative : std::string{};
     for (const auto& root : roots()) {
         std::string p = root.empty() ? relative : root + "/" + relative;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ public:
     static const std::vector<std::string>& assetRoots();
     // Full path of an asset, or the empty string when no root holds it.
     static std::string fullPath(const std::string& relative);
+    // Told every name looked up, found or not; lets tools list what a run asked for.
+    static void setLookupObserver(std::function<void(const std::string&)> observer);
     static bool exists(const std::string& path);
 
     static void setWritableDir(const std::string& dir);

@@ -19,6 +19,19 @@ using eng::Director;
 namespace {
 
 constexpr int kRewardButton = 500;
+constexpr int kRewardFrames = 9;
+constexpr const char* kRewardBackground = "wonderful/w_bg1.png";
+constexpr const char* kRewardPanel = "wonderful/w_bg2.png";
+constexpr const char* kGlowPrefix = "wonderful/w_cg/w_cg";
+constexpr const char* kTigerPrefix = "wonderful/w_lh/w_lh";
+constexpr const char* kGiraffePrefix = "wonderful/w_cjl/w_cjl";
+constexpr const char* kStarPrefixes[] = {"wonderful/w_star1/w_star1_", "wonderful/w_star2/w_star2_",
+                                         "wonderful/w_star3/w_star3_"};
+constexpr const char* kStickerPicture = "wonderful/w_pic%d_%d.png";
+constexpr const char* kStickerWord = "wonderful/w_word%d_%d.png";
+constexpr const char* kGoodSound = "music/zoo_good.mp3";
+constexpr const char* kStarSound = "music/zoo_star.mp3";
+constexpr const char* kButtonSound = "music/zoo_button.mp3";
 constexpr int kStar1 = 507, kStar2 = 508, kStar3 = 509;
 
 struct Pool {
@@ -207,13 +220,13 @@ void BasicLayer::playEffect(const std::string& file) { Director::instance().audi
 void BasicLayer::wonderful(int level) {
     auto& audio = Director::instance().audio();
     audio.stopMusic(false);
-    playEffect("music/zoo_good.mp3");
+    playEffect(kGoodSound);
     rewardLevel = level;
     inputEnabled = false;
 
-    addBtnAtCenterByTag(512, 384, 10, kRewardButton, "wonderful/w_bg1.png", "wonderful/w_bg1.png", this, COORD_GL);
-    addPicAtCenter(512, 384, 12, 501, "wonderful/w_bg2.png", this, COORD_GL);
-    addAnimate(508, 345, 12, 502, "wonderful/w_cg/w_cg", 9, 1.0f, 0, true, this, this, COORD_GL);
+    addBtnAtCenterByTag(512, 384, 10, kRewardButton, kRewardBackground, kRewardBackground, this, COORD_GL);
+    addPicAtCenter(512, 384, 12, 501, kRewardPanel, this, COORD_GL);
+    addAnimate(508, 345, 12, 502, kGlowPrefix, kRewardFrames, 1.0f, 0, true, this, this, COORD_GL);
     if (level < 1) {
         rewardDone = true;
         return;
@@ -226,38 +239,54 @@ void BasicLayer::wonderful(int level) {
     dm_write(key, dm_readint(key) + 1);
 
     // Levels above 3 draw from the third pool, so they show its pictures too.
-    addPicAtCenter(508, 343, 12, 503, format("wonderful/w_pic%d_%d.png", pool.level, k + 1), this, COORD_GL);
-    addPicAtCenter(554, 176, 12, 504, format("wonderful/w_word%d_%d.png", pool.level, k + 1), this, COORD_GL);
-    addAnimate(427, 582, 13, kStar1, "wonderful/w_star1/w_star1_", 9, 1.0f, 1, false, this, this, COORD_GL);
+    addPicAtCenter(508, 343, 12, 503, format(kStickerPicture, pool.level, k + 1), this, COORD_GL);
+    addPicAtCenter(554, 176, 12, 504, format(kStickerWord, pool.level, k + 1), this, COORD_GL);
+    addAnimate(427, 582, 13, kStar1, kStarPrefixes[0], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
+}
+
+std::vector<std::string> BasicLayer::rewardAssetNames() {
+    std::vector<std::string> out{kRewardBackground, kRewardPanel, kGoodSound, kStarSound, kButtonSound};
+    std::vector<const char*> prefixes{kGlowPrefix, kTigerPrefix, kGiraffePrefix};
+    for (const char* star : kStarPrefixes) prefixes.push_back(star);
+    for (const char* prefix : prefixes) {
+        for (int n = 1; n <= kRewardFrames; ++n) out.push_back(prefix + std::to_string(n) + ".png");
+    }
+    for (int level = 1; level <= 3; ++level) {
+        for (int k = 1; k <= poolFor(level).size; ++k) {
+            out.push_back(format(kStickerPicture, level, k));
+            out.push_back(format(kStickerWord, level, k));
+        }
+    }
+    return out;
 }
 
 void BasicLayer::finishReward() {
     rewardDone = true;
-    addAnimate(353, 562, 11, 505, "wonderful/w_lh/w_lh", 9, 1.0f, 1, false, this, this, COORD_GL);
-    addAnimate(679, 569, 11, 506, "wonderful/w_cjl/w_cjl", 9, 1.0f, 1, false, this, this, COORD_GL);
+    addAnimate(353, 562, 11, 505, kTigerPrefix, kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
+    addAnimate(679, 569, 11, 506, kGiraffePrefix, kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
 }
 
 void BasicLayer::on_movie_end(eng::Node* sender) {
     if (!sender) return;
     switch (sender->tag()) {
         case kStar1:
-            playEffect("music/zoo_star.mp3");
+            playEffect(kStarSound);
             if (rewardLevel > 1) {
-                addAnimate(515, 606, 13, kStar2, "wonderful/w_star2/w_star2_", 9, 1.0f, 1, false, this, this, COORD_GL);
+                addAnimate(515, 606, 13, kStar2, kStarPrefixes[1], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
             } else {
                 finishReward();
             }
             break;
         case kStar2:
-            playEffect("music/zoo_star.mp3");
+            playEffect(kStarSound);
             if (rewardLevel > 2) {
-                addAnimate(608, 596, 13, kStar3, "wonderful/w_star3/w_star3_", 9, 1.0f, 1, false, this, this, COORD_GL);
+                addAnimate(608, 596, 13, kStar3, kStarPrefixes[2], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
             } else {
                 finishReward();
             }
             break;
         case kStar3:
-            playEffect("music/zoo_star.mp3");
+            playEffect(kStarSound);
             finishReward();
             break;
         default:
@@ -267,7 +296,7 @@ void BasicLayer::on_movie_end(eng::Node* sender) {
 
 void BasicLayer::onBtn(eng::Node* sender) {
     if (!sender || !rewardDone || sender->tag() != kRewardButton) return;
-    playEffect("music/zoo_button.mp3");
+    playEffect(kButtonSound);
     SceneRoutes::go(Route::Map);
 }
 

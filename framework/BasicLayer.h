@@ -65,6 +65,8 @@ public:
 
     // Opens the reward screen with this many stars.
     void wonderful(int level);
+    // Every picture and sound the reward screen can ask for.
+    static std::vector<std::string> rewardAssetNames();
 
 protected:
     // Common scene steps. Key releases end the program in every scene.

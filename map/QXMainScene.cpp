@@ -25,6 +25,26 @@ constexpr int kFirstAnimalTag = 10;
 constexpr int kAnimalCount = 16;
 constexpr int kFirstPopTag = 100;
 
+// Every picture and sound the map names, so the asset list below is made from the same names.
+constexpr const char* kTile = "mainRes/m_bg%d.png";
+constexpr const char* kLoosePictures[] = {"mainRes/m_tz1.png", "mainRes/m_tz2.png", "mainRes/m_yl.png",
+                                          "mainRes/m_pen.png", "mainRes/m_pd.png",  "mainRes/m_shu.png"};
+constexpr const char* kChineseButton = "mainRes/m_ch_btn.png";
+constexpr const char* kEnglishButton = "mainRes/m_en_btn.png";
+constexpr const char* kFramePrefix = "mainRes/m_zp/m_kuang";
+constexpr const char* kChineseCard = "mainRes/m_zp/m_ch%d.png";
+constexpr const char* kEnglishCard = "mainRes/m_zp/m_en%d.png";
+constexpr const char* kChineseVoice = "music/mu_ch%d.mp3";
+constexpr const char* kEnglishVoice = "music/mu_en%d.mp3";
+constexpr const char* kPopPrefix = "mainRes/m_pop/m_pop%d_";
+constexpr const char* kMusic = "music/zoo_bgm.mp3";
+constexpr const char* kButtonSound = "music/zoo_button.mp3";
+constexpr int kTiles = 4;
+constexpr int kAnimalFrames = 7;
+constexpr int kFrameFrames = 8;
+constexpr int kPopFrames = 8;
+constexpr int kGames = 5;
+
 const char* const kAnimalKeys[kAnimalCount] = {"m_lh", "m_sz", "m_dx", "m_x",  "m_cjl", "m_ds", "m_xm", "m_tn",
                                                "m_ey", "m_qe", "m_hm", "m_hs", "m_hz",  "m_bm", "m_m",  "m_ml"};
 
@@ -49,8 +69,8 @@ std::string animalFrame(const std::string& key, int n) {
 std::vector<std::string> voices() {
     std::vector<std::string> out;
     for (int i = 1; i <= kAnimalCount; ++i) {
-        out.push_back(format("music/mu_ch%d.mp3", i));
-        out.push_back(format("music/mu_en%d.mp3", i));
+        out.push_back(format(kChineseVoice, i));
+        out.push_back(format(kEnglishVoice, i));
     }
     return out;
 }
@@ -68,7 +88,7 @@ void QXMainScene::onEntryDone() {
     loadingPic();
     addPoint();
     createScrollView();
-    Director::instance().audio().playMusic("music/zoo_bgm.mp3", true);
+    Director::instance().audio().playMusic(kMusic, true);
 }
 
 void QXMainScene::onExit() {
@@ -78,7 +98,7 @@ void QXMainScene::onExit() {
     // Let go of the map's sprites now, so the purge below can drop their pictures too.
     for (auto* list : {&animals, &nameCards, &selectFrames, &selectedAnimals, &pops}) list->clear();
     touchedAnimal = touchedPop = popAnimal = nullptr;
-    leaveScene("music/zoo_bgm.mp3", voices(), touchListener.get());
+    leaveScene(kMusic, voices(), touchListener.get());
 }
 
 eng::Node* QXMainScene::mapContent() const { return scrollView ? scrollView->content() : nullptr; }
@@ -90,16 +110,36 @@ eng::Vec2 QXMainScene::mapPoint(const eng::Touch& touch) const {
 void QXMainScene::loadingPic() {
     // One list, so the cache can decode the whole map in one go.
     std::vector<std::string> list;
-    for (int i = 1; i <= 4; ++i) list.push_back(format("mainRes/m_bg%d.png", i));
-    for (const char* pic : {"mainRes/m_tz1.png", "mainRes/m_tz2.png", "mainRes/m_yl.png", "mainRes/m_pen.png",
-                            "mainRes/m_pd.png", "mainRes/m_shu.png"}) {
-        list.push_back(pic);
-    }
+    for (int i = 1; i <= kTiles; ++i) list.push_back(format(kTile, i));
+    for (const char* pic : kLoosePictures) list.push_back(pic);
     for (const char* key : kAnimalKeys) animalKeys.push_back(key);
     for (const auto& key : animalKeys) {
-        for (int n = 1; n <= 7; ++n) list.push_back(animalFrame(key, n));
+        for (int n = 1; n <= kAnimalFrames; ++n) list.push_back(animalFrame(key, n));
     }
     Director::instance().pictures().preload(list);
+}
+
+std::vector<std::string> QXMainScene::assetNames() {
+    std::vector<std::string> out;
+    for (int i = 1; i <= kTiles; ++i) out.push_back(format(kTile, i));
+    for (const char* pic : kLoosePictures) out.push_back(pic);
+    for (const char* key : kAnimalKeys) {
+        for (int n = 1; n <= kAnimalFrames; ++n) out.push_back(animalFrame(key, n));
+    }
+    out.push_back(kChineseButton);
+    out.push_back(kEnglishButton);
+    for (int n = 1; n <= kFrameFrames; ++n) out.push_back(kFramePrefix + std::to_string(n) + ".png");
+    for (int i = 1; i <= kAnimalCount; ++i) {
+        out.push_back(format(kChineseCard, i));
+        out.push_back(format(kEnglishCard, i));
+    }
+    for (int g = 1; g <= kGames; ++g) {
+        for (int n = 1; n <= kPopFrames; ++n) out.push_back(format(kPopPrefix, g) + std::to_string(n) + ".png");
+    }
+    for (const auto& v : voices()) out.push_back(v);
+    out.push_back(kMusic);
+    out.push_back(kButtonSound);
+    return out;
 }
 
 void QXMainScene::addPoint() {
@@ -133,7 +173,7 @@ void QXMainScene::createBg() {
     for (int i = 0; i < 2; ++i) {
         for (int c = 0; c < 2; ++c) {
             int n = 2 * i + c + 1;
-            addPicAtCenter(1024.0f * c + 512, 1152.0f - 768.0f * i, 0, n, format("mainRes/m_bg%d.png", n), content,
+            addPicAtCenter(1024.0f * c + 512, 1152.0f - 768.0f * i, 0, n, format(kTile, n), content,
                            COORD_GL);
         }
     }
@@ -142,7 +182,7 @@ void QXMainScene::createBg() {
         const auto& key = animalKeys[j];
         eng::Vec2 p = animalPoints[j];
         int tag = kFirstAnimalTag + static_cast<int>(j);
-        auto animal = addAnimate(p.x, kMapHeight - p.y, 2, tag, "mainRes/" + key + "/" + key, 7, 1.0f, 0, true,
+        auto animal = addAnimate(p.x, kMapHeight - p.y, 2, tag, "mainRes/" + key + "/" + key, kAnimalFrames, 1.0f, 0, true,
                                  content, this, COORD_GL);
         if (!animal) continue;
         // The crocodile stands in front of the trees and the pen.
@@ -162,7 +202,7 @@ void QXMainScene::createBg() {
 }
 
 void QXMainScene::addLanguageButton(bool chinese) {
-    const char* pic = chinese ? "mainRes/m_ch_btn.png" : "mainRes/m_en_btn.png";
+    const char* pic = chinese ? kChineseButton : kEnglishButton;
     addBtnAtCenterByTag(970, 709, 5, kLanguageButton, pic, pic, this, COORD_GL);
 }
 
@@ -190,7 +230,7 @@ void QXMainScene::zoomed(eng::ScrollView*) {}
 void QXMainScene::onBtn(eng::Node* sender) {
     if (!sender) return;
     if (sender->tag() == kLanguageButton) {
-        playEffect("music/zoo_button.mp3");
+        playEffect(kButtonSound);
         // The old button stays underneath; the new one on top takes the touches.
         if (dm_readint("chOren") != 0) {
             addLanguageButton(false);
@@ -200,7 +240,7 @@ void QXMainScene::onBtn(eng::Node* sender) {
             dm_write("chOren", 1);
         }
     } else if (sender->tag() == kStickerButton) {
-        playEffect("music/zoo_button.mp3");
+        playEffect(kButtonSound);
         SceneRoutes::go(Route::Stickers);
     }
 }
@@ -233,7 +273,7 @@ void QXMainScene::touchEnded(const eng::Touch& touch) {
         auto it = std::find(animals.begin(), animals.end(), animal);
         // Picked for a pop-up while the finger was down: the tap does nothing.
         if (it == animals.end()) return;
-        playEffect("music/zoo_button.mp3");
+        playEffect(kButtonSound);
         animals.erase(it);
         selectedAnimals.push_back(animal);
         createKuang(animal);
@@ -243,7 +283,7 @@ void QXMainScene::touchEnded(const eng::Touch& touch) {
         if (pops.empty()) return;
         // A pop-up that went while the finger was down must not start the one that came after it.
         if (touchedPop != pops.front() && touchedPop != popAnimal) return;
-        playEffect("music/zoo_button.mp3");
+        playEffect(kButtonSound);
         nextScene(pops.front().get());
     }
 }
@@ -252,7 +292,7 @@ void QXMainScene::createKuang(const std::shared_ptr<eng::Sprite>& animal) {
     if (touchListener && touchListener->enabled()) touchListener->setEnabled(false);
     eng::Vec2 a = animal->position();
     float ah = animal->contentSize().height;
-    auto frame = addAnimate(a.x + 20, a.y + ah / 2 + 60, 4, animal->tag() + 30, "mainRes/m_zp/m_kuang", 8, 1.0f, 1,
+    auto frame = addAnimate(a.x + 20, a.y + ah / 2 + 60, 4, animal->tag() + 30, kFramePrefix, kFrameFrames, 1.0f, 1,
                             false, mapContent(), this, COORD_GL);
     if (!frame) {
         // Without its frame the name would never come; free the map again at once.
@@ -277,12 +317,12 @@ void QXMainScene::createZipai(eng::Node* frame) {
     if (selectedAnimals.empty() || !frame) return;
     int n = frame->tag() - 39;
     eng::Vec2 f = frame->position();
-    auto card = chinese ? addPicAtCenter(f.x, f.y - 25, 5, 34, format("mainRes/m_zp/m_ch%d.png", n), mapContent(),
+    auto card = chinese ? addPicAtCenter(f.x, f.y - 25, 5, 34, format(kChineseCard, n), mapContent(),
                                          COORD_GL)
-                        : addPicAtCenter(f.x, f.y - 25, 5, 35, format("mainRes/m_zp/m_en%d.png", n), mapContent(),
+                        : addPicAtCenter(f.x, f.y - 25, 5, 35, format(kEnglishCard, n), mapContent(),
                                          COORD_GL);
     if (card) nameCards.push_back(card);
-    playEffect(format(chinese ? "music/mu_ch%d.mp3" : "music/mu_en%d.mp3", n));
+    playEffect(format(chinese ? kChineseVoice : kEnglishVoice, n));
     scheduleOnce("removeZpAndKuang", [this](float dt) { removeZpAndKuang(dt); }, 1.2f);
 }
 
@@ -332,8 +372,8 @@ void QXMainScene::createPop(int game, const std::shared_ptr<eng::Sprite>& animal
     if (game >= 1 && game <= 5 && animal) {
         eng::Vec2 a = animal->position();
         float ah = animal->contentSize().height;
-        pop = addAnimate(a.x + 20, a.y + ah / 2 + 60, 6, kFirstPopTag + game, format("mainRes/m_pop/m_pop%d_", game),
-                         8, 1.0f, 1, false, mapContent(), this, COORD_GL);
+        pop = addAnimate(a.x + 20, a.y + ah / 2 + 60, 6, kFirstPopTag + game, format(kPopPrefix, game),
+                         kPopFrames, 1.0f, 1, false, mapContent(), this, COORD_GL);
     }
     if (!pop) {
         // No game here (or its pop-up could not be drawn): free the animal at the next frame.

@@ -31,6 +31,8 @@ public:
     void addPoint();
     void createScrollView();
     void createBg();
+    // Every picture and sound the map can ask for.
+    static std::vector<std::string> assetNames();
 
     void scrolled(eng::ScrollView* view) override;
     void zoomed(eng::ScrollView* view) override;
