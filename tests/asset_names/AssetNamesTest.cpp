@@ -11,6 +11,7 @@
 #include "engine/Files.h"
 #include "framework/BasicLayer.h"
 #include "framework/SceneRoutes.h"
+#include "games/find_goods/QXFindGoodsScene.h"
 #include "map/QXMainScene.h"
 #include "store/Store.h"
 
@@ -20,6 +21,7 @@ std::set<std::string> catalogue() {
     std::set<std::string> all;
     for (const auto& n : BasicLayer::rewardAssetNames()) all.insert(n);
     for (const auto& n : QXMainScene::assetNames()) all.insert(n);
+    for (const auto& n : QXFindGoodsScene::assetNames()) all.insert(n);
     return all;
 }
 

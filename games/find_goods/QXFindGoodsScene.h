@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ButtonMenu.h"
+#include "engine/Geometry.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "framework/BasicLayer.h"
+
+// Find the goods: one of three pictures hides three or four items; a tray of
+// panels slides up showing each item unfound, and every tap on an item swaps
+// its panel to the found look. The reward opens a second after the last find.
+class QXFindGoodsScene : public BasicLayer {
+public:
+    // The layer factory and the scene factory.
+    static std::shared_ptr<QXFindGoodsScene> create();
+    static std::shared_ptr<eng::Scene> scene();
+    // Every picture, particle description and sound the scene can ask for.
+    static std::vector<std::string> assetNames();
+
+    std::string className() const override { return "QXFindGoodsScene"; }
+    void onEntryDone() override;
+    void onExit() override;
+
+    void createBg();
+    void addPointArr(int level);
+    void moveEnd(eng::Node* node);
+    void tiShi(float dt);
+    void scaleEnd(eng::Node* node);
+    void onBtn(eng::Node* sender) override;
+    void on_movie_end(eng::Node* sender) override;
+    void gameOver(float dt);
+
+    // Panels' pictures still unfound, and the item buttons still to find, in item order.
+    std::vector<std::shared_ptr<eng::Sprite>> targetVec;
+    std::vector<std::shared_ptr<eng::ButtonMenu>> menuVec;
+    std::vector<eng::Vec2> pointArr;  // item centres of the chosen picture
+    int level = 0;                    // which picture, 0..2
+};
