@@ -12,11 +12,21 @@ namespace eng {
 // Pictures by their asset name. Scenes empty it when they leave.
 class PictureCache {
 public:
+    PictureCache();
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
     void setDecoder(std::shared_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
     PictureDecoder* decoder() const { return decoder_.get(); }
-    // Worker threads used by preload; 0 or 1 decodes on the calling thread.
+    // Threads that decode during preload, the calling thread included; 0 or 1
+    // decodes on the calling thread alone. The cache itself is only touched there.
     void setWorkers(int workers) { workers_ = workers; }
     int workers() const { return workers_; }
+    // What play should use: up to four, as many as the machine has cores.
+    static int defaultWorkers();
+    // More than this many decoding threads are never started.
+    static constexpr int kMostWorkers = 16;
 
     // The cached texture, decoding the file on first use; null if it cannot be read.
     std::shared_ptr<Texture> load(const std::string& file);
@@ -30,11 +40,13 @@ public:
     void removeAll();
 
 private:
+    class Helpers;
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
 
     std::shared_ptr<PictureDecoder> decoder_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     int workers_ = 0;
+    std::unique_ptr<Helpers> helpers_;
 };
 
 }  // namespace eng

@@ -7,15 +7,26 @@
 namespace eng {
 
 namespace {
-std::string unescape(std::string s) {
-    const std::pair<const char*, const char*> table[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
-    for (const auto& [from, to] : table) {
-        for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += std::string(to).size()) {
-            s.replace(p, std::string(from).size(), to);
+std::string unescape(const std::string& s) {
+    static const std::pair<const char*, char> table[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        bool replaced = false;
+        if (s[i] == '&') {
+            for (const auto& [entity, ch] : table) {
+                if (s.compare(i, std::char_traits<char>::length(entity), entity) == 0) {
+                    out += ch;
+                    i += std::char_traits<char>::length(entity);
+                    replaced = true;
+                    break;
+                }
+            }
         }
+        if (!replaced) out += s[i++];
     }
-    return s;
+    return out;
 }
 }  // namespace
 
@@ -36,7 +47,7 @@ std::optional<PropertyList> PropertyList::parse(const std::string& text) {
         if (ve == std::string::npos) return std::nullopt;
         std::string tag = text.substr(v + 1, ve - v - 1);
         if (tag == "true/" || tag == "false/") {
-            out.values_[key] = tag == "true/" ? "1" : "0";
+            out.values_[key].assign(1, tag == "true/" ? '1' : '0');
             pos = ve + 1;
             continue;
         }

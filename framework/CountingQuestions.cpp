@@ -133,7 +133,7 @@ eng::ValueList CountingQuestions::isEqualArr(const eng::ValueList& candidates, i
         int v = entry.asInt();
         if (v > 99 || v < 0 || v == answer) continue;
         if (!seen.insert(v).second) continue;
-        kept.push_back(v);
+        kept.emplace_back(v);
     }
     return kept;
 }
@@ -153,7 +153,7 @@ eng::ValueList CountingQuestions::showNum(const eng::ValueList& question) {
         four.push_back(*at);
         pool.erase(at);
     }
-    four.push_back(answer);
+    four.emplace_back(answer);
 
     eng::ValueList choices;
     while (!four.empty()) {

@@ -189,6 +189,8 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
 
     auto& d = eng::Director::instance();
     d.pictures().setDecoder(std::make_shared<SdlPictureDecoder>());
+    // Scenes decode their pictures on a few threads at once; see docs/performance.md.
+    d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
 
     std::shared_ptr<eng::AudioOutput> audio;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {

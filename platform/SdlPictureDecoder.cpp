@@ -5,6 +5,14 @@
 
 namespace platform {
 
+SdlPictureDecoder::SdlPictureDecoder() {
+    static const bool started = [] {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        return true;
+    }();
+    (void)started;
+}
+
 std::shared_ptr<eng::Image> SdlPictureDecoder::decode(const std::string& fullPath) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) return nullptr;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -17,13 +19,41 @@ namespace {
 // Existing save files were made by exactly this statement; keep it as it is.
 constexpr const char* kCreateTable = "create table if not exists varb(key text primary key,value text)";
 
+// Statements are prepared once per open database and then reused, so a
+// full sticker book's reads do not pay for parsing each time. dm_exit
+// finalises them before the database closes.
+std::vector<std::pair<std::string, sqlite3_stmt*>> prepared;
+
+// The ready statement for this text, or null with the database's code in `rc`.
+sqlite3_stmt* statementFor(const char* sql, int& rc) {
+    for (const auto& [text, statement] : prepared) {
+        if (text == sql) {
+            rc = SQLITE_OK;
+            return statement;
+        }
+    }
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(_db_main, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    prepared.emplace_back(sql, statement);
+    return statement;
+}
+
+void finalizePrepared() {
+    for (auto& [text, statement] : prepared) sqlite3_finalize(statement);
+    prepared.clear();
+}
+
 // Runs one statement to its end on the open database, with the texts bound to
 // its parameters in order. Keys and values only ever travel as parameters, so
 // no text can change what the statement does. On failure `error` gets the
 // database's message.
 bool run(const char* sql, std::initializer_list<const std::string*> texts, std::string& error) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(_db_main, sql, -1, &statement, nullptr);
+    int rc = SQLITE_OK;
+    sqlite3_stmt* statement = statementFor(sql, rc);
     int index = 1;
     for (const std::string* text : texts) {
         if (rc != SQLITE_OK) break;
@@ -35,7 +65,11 @@ bool run(const char* sql, std::initializer_list<const std::string*> texts, std::
     }
     bool ok = rc == SQLITE_OK || rc == SQLITE_DONE;
     if (!ok) error = sqlite3_errmsg(_db_main);
-    sqlite3_finalize(statement);
+    // Ready for the next use, holding no lock and no copy of the texts meanwhile.
+    if (statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
     return ok;
 }
 
@@ -67,6 +101,7 @@ void dm_init() {
 
 void dm_exit() {
     if (_db_main == nullptr) return;
+    finalizePrepared();
     sqlite3_close_v2(_db_main);
     _db_main = nullptr;
 }
@@ -94,8 +129,8 @@ std::string dm_read(const std::string& key) {
     if (_db_main == nullptr) return {};
     std::string k = dm_encrypt(key);
     std::string stored;
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(_db_main, "select value from varb where key=?", -1, &statement, nullptr);
+    int rc = SQLITE_OK;
+    sqlite3_stmt* statement = statementFor("select value from varb where key=?", rc);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text64(statement, 1, k.data(), k.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW) {
@@ -107,7 +142,10 @@ std::string dm_read(const std::string& key) {
         // An absent key is the starting state; anything else is worth a line.
         eng::Log::print("err:%s when dm_read(%s)", sqlite3_errmsg(_db_main), key.c_str());
     }
-    sqlite3_finalize(statement);
+    if (statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
     std::string value;
     dm_decrypt(stored, value);
     return value;

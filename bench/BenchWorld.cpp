@@ -1,0 +1,125 @@
+#include "BenchWorld.h"
+
+#include <SDL_image.h>
+#include <sched.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "app/RouteTable.h"
+#include "engine/Chance.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/View.h"
+#include "platform/SdlPictureDecoder.h"
+#include "store/Store.h"
+
+#ifndef ZOO_ASSET_DIR
+#define ZOO_ASSET_DIR "assets"
+#endif
+
+using eng::Director;
+
+BenchWorld::BenchWorld() {
+    char tmpl[] = "/tmp/zoo-bench-XXXXXX";
+    char* made = mkdtemp(tmpl);
+    dataDir_ = made ? made : "/tmp";
+    eng::Files::setWritableDir(dataDir_);
+    eng::Files::setAssetRoots({assetDir()});
+    eng::Clock::useVirtual(1'800'000'000);
+    eng::Chance::seed(1);
+    // As the runner does: the decoder's formats are set up before any worker decodes.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    eng::Log::setSink([](const std::string&) {});
+    auto& d = Director::instance();
+    d.reset();
+    d.pictures().setDecoder(std::make_shared<platform::SdlPictureDecoder>());
+    d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
+    dm_init();
+    RouteTable::install();
+    clear();
+}
+
+BenchWorld::~BenchWorld() {
+    Director::instance().reset();
+    dm_exit();
+    eng::Log::setSink(nullptr);
+    eng::Clock::useReal();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void BenchWorld::clear() {
+    auto& d = Director::instance();
+    d.reset();
+    d.setView(eng::View::create("bench"));
+    d.view()->setDesignResolution(eng::Size(1024, 768), eng::View::Fit::Stretch);
+}
+
+void BenchWorld::run(std::shared_ptr<eng::Scene> scene) {
+    Director::instance().runFirstScene(std::move(scene));
+    frame();
+}
+
+void BenchWorld::frame() { Director::instance().tick(1.0 / 60); }
+
+void BenchWorld::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+std::string BenchWorld::assetDir() {
+    if (const char* env = std::getenv("ZOO_BENCH_ASSETS")) return env;
+    return ZOO_ASSET_DIR;
+}
+
+namespace {
+cpu_set_t& allowedCores() {
+    static cpu_set_t set = [] {
+        cpu_set_t s;
+        CPU_ZERO(&s);
+        sched_getaffinity(0, sizeof s, &s);
+        return s;
+    }();
+    return set;
+}
+
+// Every thread of the process, so that threads already started (the picture
+// cache keeps its helpers) are held to the same cores.
+bool pinAll(const cpu_set_t& set) {
+    bool ok = true;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        pid_t tid = static_cast<pid_t>(std::atoi(task.path().filename().c_str()));
+        ok = sched_setaffinity(tid, sizeof set, &set) == 0 && ok;
+    }
+    return ok && !ec;
+}
+
+}  // namespace
+
+bool BenchWorld::pinToCores(int n) {
+    cpu_set_t& all = allowedCores();
+    if (CPU_COUNT(&all) < n) return false;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    int taken = 0;
+    for (int c = 0; c < CPU_SETSIZE && taken < n; ++c) {
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &some);
+            ++taken;
+        }
+    }
+    return pinAll(some);
+}
+
+void BenchWorld::unpin() { pinAll(allowedCores()); }
+
+int BenchWorld::cores() {
+    cpu_set_t set;
+    set = allowedCores();
+    if (CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}

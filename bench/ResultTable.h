@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The one table the benchmark prints: each figure, its limit, their ratio
+// and whether the ratio meets the goal.
+class ResultTable {
+public:
+    struct Row {
+        std::string figure;
+        std::string measured;  // with its unit
+        std::string limit;
+        double ratio = 0;
+        std::string goal;  // e.g. "<= 1.10"
+        bool pass = false;
+        bool applies = true;  // false: this machine cannot show the goal; printed, not counted
+    };
+
+    // A row whose goal is "ratio <= most".
+    void atMost(const std::string& figure, double measuredSeconds, double limitSeconds, double most,
+                bool applies = true);
+    // A row of counts or sizes rather than times.
+    void add(Row row) { rows_.push_back(std::move(row)); }
+    // A line printed under the table.
+    void note(const std::string& line) { notes_.push_back(line); }
+
+    void print() const;
+    bool allPass() const;
+
+    static std::string seconds(double s);
+
+private:
+    std::vector<Row> rows_;
+    std::vector<std::string> notes_;
+};

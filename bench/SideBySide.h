@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+
+// Times a subject and its limit alternately, round after round, so that
+// both see the same machine noise, and keeps the median of each.
+class SideBySide {
+public:
+    struct Result {
+        double subject = 0;  // median seconds per call
+        double limit = 0;
+        double ratio() const { return limit > 0 ? subject / limit : 0; }
+    };
+
+    // Each round times `calls` calls of the subject, then as many of the limit
+    // (the order swaps every round). `setup`, if given, runs untimed before each batch.
+    static Result compare(const std::function<void()>& subject, const std::function<void()>& limit, int rounds,
+                          int calls = 1, const std::function<void()>& setup = nullptr);
+    // Median seconds per call of one body, timed alone (for fixed limits).
+    static double time(const std::function<void()>& body, int rounds, int calls = 1,
+                       const std::function<void()>& setup = nullptr);
+    static double now();
+};

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FixturePictures.h"
+#include "Harness.h"
+#include "engine/Director.h"
+
+using eng::Director;
+
+namespace {
+
+// Preload with several decoding threads must give what a serial preload gives:
+// every readable picture cached once under its name, the rest left out.
+class PictureCacheTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("zoo-pictures-" + std::to_string(::getpid()));
+        for (int i = 1; i <= kPictures; ++i) FixturePictures::write(dir_, name(i), i, 2 * i);
+        FixturePictures::writeText(dir_, "not_a_picture.png", "hello");
+        Harness::Options o;
+        o.assets = dir_.string();
+        h_ = std::make_unique<Harness>(o);
+    }
+    void TearDown() override {
+        h_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    static std::string name(int i) { return "p/pic" + std::to_string(i) + ".png"; }
+
+    static constexpr int kPictures = 24;
+    std::filesystem::path dir_;
+    std::unique_ptr<Harness> h_;
+};
+
+TEST_P(PictureCacheTest, PreloadCachesEveryReadablePictureOnce) {
+    auto& cache = Director::instance().pictures();
+    cache.setWorkers(GetParam());
+    std::vector<std::string> list;
+    for (int i = 1; i <= kPictures; ++i) list.push_back(name(i));
+    list.push_back("not_a_picture.png");
+    list.push_back("missing.png");
+    list.push_back(name(3));  // listed twice
+
+    auto early = cache.load(name(5));  // already cached: kept as it is
+    ASSERT_TRUE(early);
+    EXPECT_EQ(cache.preload(list), static_cast<size_t>(kPictures + 1));
+    EXPECT_EQ(cache.size(), static_cast<size_t>(kPictures));
+    EXPECT_EQ(cache.load(name(5)), early);
+    for (int i = 1; i <= kPictures; ++i) {
+        SCOPED_TRACE(i);
+        auto tex = cache.load(name(i));
+        ASSERT_TRUE(tex);
+        EXPECT_EQ(tex->width(), i);
+        EXPECT_EQ(tex->height(), 2 * i);
+        ASSERT_TRUE(tex->image());
+        EXPECT_EQ(tex->image()->pixels()[3], 0xff);  // the fixture's opaque colour reached the pixels
+    }
+    EXPECT_FALSE(cache.contains("not_a_picture.png"));
+    EXPECT_FALSE(cache.contains("missing.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, PictureCacheTest, ::testing::Values(0, 1, 2, 4, 64));
+
+}  // namespace
