@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/RepeatForever.h"
 #include "engine/Sequence.h"
+#include "framework/AssetName.h"
 #include "framework/CountingQuestions.h"
 #include "framework/SceneRoutes.h"
 #include "store/Store.h"
@@ -46,11 +47,6 @@ Pool poolFor(int level) {
     return {3, 8, 11};
 }
 
-std::string format(const char* fmt, int a, int b) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, a, b);
-    return buf;
-}
 
 }  // namespace
 
@@ -239,8 +235,8 @@ void BasicLayer::wonderful(int level) {
     dm_write(key, dm_readint(key) + 1);
 
     // Levels above 3 draw from the third pool, so they show its pictures too.
-    addPicAtCenter(508, 343, 12, 503, format(kStickerPicture, pool.level, k + 1), this, COORD_GL);
-    addPicAtCenter(554, 176, 12, 504, format(kStickerWord, pool.level, k + 1), this, COORD_GL);
+    addPicAtCenter(508, 343, 12, 503, assetName(kStickerPicture, pool.level, k + 1), this, COORD_GL);
+    addPicAtCenter(554, 176, 12, 504, assetName(kStickerWord, pool.level, k + 1), this, COORD_GL);
     addAnimate(427, 582, 13, kStar1, kStarPrefixes[0], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
 }
 
@@ -253,8 +249,8 @@ std::vector<std::string> BasicLayer::rewardAssetNames() {
     }
     for (int level = 1; level <= 3; ++level) {
         for (int k = 1; k <= poolFor(level).size; ++k) {
-            out.push_back(format(kStickerPicture, level, k));
-            out.push_back(format(kStickerWord, level, k));
+            out.push_back(assetName(kStickerPicture, level, k));
+            out.push_back(assetName(kStickerWord, level, k));
         }
     }
     return out;

@@ -6,6 +6,7 @@
 #include "engine/Chance.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "framework/AssetName.h"
 #include "framework/SceneFactory.h"
 #include "framework/SceneRoutes.h"
 #include "store/Store.h"
@@ -56,11 +57,6 @@ const eng::Vec2 kAnimalPoints[kAnimalCount] = {
 const std::vector<int> kAnimalGames[kAnimalCount] = {{1, 2}, {}, {4}, {}, {},  {3},    {1, 2}, {},
                                                      {5},    {}, {4}, {5}, {1, 2, 3}, {5}, {3, 4}, {}};
 
-std::string format(const char* fmt, int n) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, fmt, n);
-    return buf;
-}
 
 std::string animalFrame(const std::string& key, int n) {
     return "mainRes/" + key + "/" + key + std::to_string(n) + ".png";
@@ -69,8 +65,8 @@ std::string animalFrame(const std::string& key, int n) {
 std::vector<std::string> voices() {
     std::vector<std::string> out;
     for (int i = 1; i <= kAnimalCount; ++i) {
-        out.push_back(format(kChineseVoice, i));
-        out.push_back(format(kEnglishVoice, i));
+        out.push_back(assetName(kChineseVoice, i));
+        out.push_back(assetName(kEnglishVoice, i));
     }
     return out;
 }
@@ -110,7 +106,7 @@ eng::Vec2 QXMainScene::mapPoint(const eng::Touch& touch) const {
 void QXMainScene::loadingPic() {
     // One list, so the cache can decode the whole map in one go.
     std::vector<std::string> list;
-    for (int i = 1; i <= kTiles; ++i) list.push_back(format(kTile, i));
+    for (int i = 1; i <= kTiles; ++i) list.push_back(assetName(kTile, i));
     for (const char* pic : kLoosePictures) list.push_back(pic);
     for (const char* key : kAnimalKeys) animalKeys.push_back(key);
     for (const auto& key : animalKeys) {
@@ -121,7 +117,7 @@ void QXMainScene::loadingPic() {
 
 std::vector<std::string> QXMainScene::assetNames() {
     std::vector<std::string> out;
-    for (int i = 1; i <= kTiles; ++i) out.push_back(format(kTile, i));
+    for (int i = 1; i <= kTiles; ++i) out.push_back(assetName(kTile, i));
     for (const char* pic : kLoosePictures) out.push_back(pic);
     for (const char* key : kAnimalKeys) {
         for (int n = 1; n <= kAnimalFrames; ++n) out.push_back(animalFrame(key, n));
@@ -130,11 +126,11 @@ std::vector<std::string> QXMainScene::assetNames() {
     out.push_back(kEnglishButton);
     for (int n = 1; n <= kFrameFrames; ++n) out.push_back(kFramePrefix + std::to_string(n) + ".png");
     for (int i = 1; i <= kAnimalCount; ++i) {
-        out.push_back(format(kChineseCard, i));
-        out.push_back(format(kEnglishCard, i));
+        out.push_back(assetName(kChineseCard, i));
+        out.push_back(assetName(kEnglishCard, i));
     }
     for (int g = 1; g <= kGames; ++g) {
-        for (int n = 1; n <= kPopFrames; ++n) out.push_back(format(kPopPrefix, g) + std::to_string(n) + ".png");
+        for (int n = 1; n <= kPopFrames; ++n) out.push_back(assetName(kPopPrefix, g) + std::to_string(n) + ".png");
     }
     for (const auto& v : voices()) out.push_back(v);
     out.push_back(kMusic);
@@ -173,7 +169,7 @@ void QXMainScene::createBg() {
     for (int i = 0; i < 2; ++i) {
         for (int c = 0; c < 2; ++c) {
             int n = 2 * i + c + 1;
-            addPicAtCenter(1024.0f * c + 512, 1152.0f - 768.0f * i, 0, n, format(kTile, n), content,
+            addPicAtCenter(1024.0f * c + 512, 1152.0f - 768.0f * i, 0, n, assetName(kTile, n), content,
                            COORD_GL);
         }
     }
@@ -317,12 +313,12 @@ void QXMainScene::createZipai(eng::Node* frame) {
     if (selectedAnimals.empty() || !frame) return;
     int n = frame->tag() - 39;
     eng::Vec2 f = frame->position();
-    auto card = chinese ? addPicAtCenter(f.x, f.y - 25, 5, 34, format(kChineseCard, n), mapContent(),
+    auto card = chinese ? addPicAtCenter(f.x, f.y - 25, 5, 34, assetName(kChineseCard, n), mapContent(),
                                          COORD_GL)
-                        : addPicAtCenter(f.x, f.y - 25, 5, 35, format(kEnglishCard, n), mapContent(),
+                        : addPicAtCenter(f.x, f.y - 25, 5, 35, assetName(kEnglishCard, n), mapContent(),
                                          COORD_GL);
     if (card) nameCards.push_back(card);
-    playEffect(format(chinese ? kChineseVoice : kEnglishVoice, n));
+    playEffect(assetName(chinese ? kChineseVoice : kEnglishVoice, n));
     scheduleOnce("removeZpAndKuang", [this](float dt) { removeZpAndKuang(dt); }, 1.2f);
 }
 
@@ -372,7 +368,7 @@ void QXMainScene::createPop(int game, const std::shared_ptr<eng::Sprite>& animal
     if (game >= 1 && game <= 5 && animal) {
         eng::Vec2 a = animal->position();
         float ah = animal->contentSize().height;
-        pop = addAnimate(a.x + 20, a.y + ah / 2 + 60, 6, kFirstPopTag + game, format(kPopPrefix, game),
+        pop = addAnimate(a.x + 20, a.y + ah / 2 + 60, 6, kFirstPopTag + game, assetName(kPopPrefix, game),
                          kPopFrames, 1.0f, 1, false, mapContent(), this, COORD_GL);
     }
     if (!pop) {

@@ -11,6 +11,7 @@
 #include "engine/MoveTo.h"
 #include "engine/ScaleTo.h"
 #include "engine/Sequence.h"
+#include "framework/AssetName.h"
 #include "framework/SceneFactory.h"
 #include "framework/SceneRoutes.h"
 
@@ -57,18 +58,6 @@ const std::vector<eng::Vec2> kItemCentres[3] = {
     {{799, 356.5f}, {639, 704}, {216, 467.5f}, {487, 237.5f}},
 };
 
-std::string named(const char* format, int a) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, a);
-    return buf;
-}
-
-std::string named(const char* format, int a, int b) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, a, b);
-    return buf;
-}
-
 int targetTag(int level, int item) { return 10 * (level + 1) + item; }
 
 }  // namespace
@@ -83,10 +72,10 @@ std::vector<std::string> QXFindGoodsScene::assetNames() {
         const Picture& pic = kPictures[which];
         out.emplace_back(pic.background);
         for (int k = 1; k <= pic.items; ++k) {
-            out.push_back(named(kItem, which + 1, k));
-            out.push_back(named(kItemPressed, which + 1, k));
-            out.push_back(named(pic.unfound, k));
-            out.push_back(named(pic.found, k));
+            out.push_back(assetName(kItem, which + 1, k));
+            out.push_back(assetName(kItemPressed, which + 1, k));
+            out.push_back(assetName(pic.unfound, k));
+            out.push_back(assetName(pic.found, k));
         }
     }
     return out;
@@ -130,8 +119,8 @@ void QXFindGoodsScene::createBg() {
     for (size_t i = 0; i < pointArr.size(); ++i) {
         int n = static_cast<int>(i) + 1;
         auto menu = addBtnAtCenterByTag(pointArr[i].x, pointArr[i].y, 0, kFirstItemTag + static_cast<int>(i),
-                                        named(kItem, level + 1, n),
-                                        named(kItemPressed, level + 1, n), this, COORD_GL);
+                                        assetName(kItem, level + 1, n),
+                                        assetName(kItemPressed, level + 1, n), this, COORD_GL);
         if (menu) menuVec.push_back(menu);
     }
 
@@ -140,7 +129,7 @@ void QXFindGoodsScene::createBg() {
         if (auto panel = addPicAtCenter(x, pic.panelY, 0, kPanelTag, kPanel, this, COORD_GL)) {
             sliding.push_back(panel);
         }
-        if (auto target = addPicAtCenter(x, pic.panelY, 0, targetTag(level, i + 1), named(pic.unfound, i + 1), this,
+        if (auto target = addPicAtCenter(x, pic.panelY, 0, targetTag(level, i + 1), assetName(pic.unfound, i + 1), this,
                                          COORD_GL)) {
             targetVec.push_back(target);
         }
@@ -176,7 +165,7 @@ void QXFindGoodsScene::tiShi(float) {
     menu->setVisible(false);
     // The menu sits at the origin, so the item's position is in layer space.
     auto copy = addPicAtCenter(item->position().x, item->position().y, 2, t + kHintTagOffset,
-                               named(kItem, level + 1, t - 40), this, COORD_GL);
+                               assetName(kItem, level + 1, t - 40), this, COORD_GL);
     if (!copy) {
         menu->setVisible(true);
         return;
@@ -220,7 +209,7 @@ void QXFindGoodsScene::onBtn(eng::Node* sender) {
     auto target = std::dynamic_pointer_cast<eng::Sprite>(childByTag(targetTag(level, k)));
     if (target) {
         eng::Vec2 at = target->position();
-        addPicAtCenter(at.x, at.y, 1, target->tag(), named(kPictures[level].found, k), this, COORD_GL);
+        addPicAtCenter(at.x, at.y, 1, target->tag(), assetName(kPictures[level].found, k), this, COORD_GL);
         addParticleEffect(at.x, at.y, 1, 0, kStars, this, this, COORD_GL);
     }
     playEffect(kPassSound);

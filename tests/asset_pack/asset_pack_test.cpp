@@ -17,58 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "PackPicture.h"
+
 namespace {
 
 const std::string kAssets = ZOO_ASSET_DIR;
 
-std::string fmt(const char* pattern, int a) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
+std::string fmt(const char* pattern, int a) { return packName(pattern, a); }
+std::string fmt(const char* pattern, int a, int b) { return packName(pattern, a, b); }
 
-std::string fmt(const char* pattern, int a, int b) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
-
-// A picture of the pack as RGBA bytes.
-struct Picture {
-    int w = 0;
-    int h = 0;
-    std::vector<uint8_t> rgba;
-
-    bool ok() const { return w > 0 && h > 0; }
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-Picture load(const std::string& rel) {
-    Picture pic;
-    SDL_Surface* raw = IMG_Load((kAssets + "/" + rel).c_str());
-    if (!raw) return pic;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!s) return pic;
-    pic.w = s->w;
-    pic.h = s->h;
-    pic.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        std::copy(row, row + s->w * 4, pic.rgba.begin() + static_cast<size_t>(y) * s->w * 4);
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    return pic;
-}
-
-// Loads a picture or fails the test, naming the file.
-Picture need(const std::string& rel) {
-    Picture pic = load(rel);
-    EXPECT_TRUE(pic.ok()) << "cannot load " << rel;
-    return pic;
-}
+using Picture = PackPicture;
+Picture need(const std::string& rel) { return PackPicture::need(rel); }
 
 bool sameSize(const Picture& a, const Picture& b) { return a.w == b.w && a.h == b.h; }
 

@@ -17,51 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "PackPicture.h"
+
 namespace {
 
 const std::string kDir = ZOO_ASSET_DIR;
 
-std::string format(const char* pattern, int a, int b = 0, int c = 0) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
-}
+std::string format(const char* pattern, int a, int b = 0, int c = 0) { return packName(pattern, a, b, c); }
 
-struct Image {
-    int w = 0;
-    int h = 0;
-    std::vector<uint8_t> rgba;
-
-    bool ok() const { return w > 0 && h > 0; }
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-    const uint8_t* px(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-Image read(const std::string& rel) {
-    Image img;
-    SDL_Surface* raw = IMG_Load((kDir + "/" + rel).c_str());
-    if (!raw) return img;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!s) return img;
-    img.w = s->w;
-    img.h = s->h;
-    img.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        std::copy(row, row + s->w * 4, img.rgba.begin() + static_cast<size_t>(y) * s->w * 4);
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    return img;
-}
-
-Image must(const std::string& rel) {
-    Image img = read(rel);
-    EXPECT_TRUE(img.ok()) << "cannot load " << rel;
-    return img;
-}
+using Image = PackPicture;
+Image must(const std::string& rel) { return PackPicture::need(rel); }
 
 std::string dims(const Image& i) { return std::to_string(i.w) + "x" + std::to_string(i.h); }
 
@@ -223,12 +188,12 @@ TEST(GamesPackFood, MapsDrawTheirRoadsExactlyOverTheRoadRectangles) {
         Image map = must(rel);
         if (!map.ok()) continue;
         const Rect& r0 = kRoads[m][0];
-        const uint8_t* road = map.px(static_cast<int>(r0.x + r0.w / 2), static_cast<int>(768 - r0.y - r0.h / 2));
+        const uint8_t* road = map.at(static_cast<int>(r0.x + r0.w / 2), static_cast<int>(768 - r0.y - r0.h / 2));
         int wrongInside = 0, wrongOutside = 0;
         for (int y = 2; y < 768; y += 6) {
             for (int x = 2; x < 1024; x += 6) {
                 float gx = x + 0.5f, gy = 768 - (y + 0.5f);
-                bool road_here = near(map.px(x, y), road, 24);
+                bool road_here = near(map.at(x, y), road, 24);
                 bool inside = false;
                 for (const Rect& r : kRoads[m])
                     inside = inside || (gx >= r.x + margin && gx <= r.x + r.w - margin && gy >= r.y + margin &&
@@ -316,11 +281,11 @@ TEST(GamesPackDots, EachDotsPictureShowsItsTwentyDotsWhereTheGameTestsThem) {
         std::string rel = format("digitalRes/d_pic%d.png", p + 1);
         Image pic = must(rel);
         if (!pic.ok()) continue;
-        const uint8_t* paper = pic.px(60, 384);
-        const uint8_t* dot = pic.px(col(kDots[p][0].x), row(kDots[p][0].y));
+        const uint8_t* paper = pic.at(60, 384);
+        const uint8_t* dot = pic.at(col(kDots[p][0].x), row(kDots[p][0].y));
         EXPECT_FALSE(near(dot, paper, 40)) << rel << ": dot 1 does not stand out from the paper";
         for (int k = 1; k < 20; ++k)
-            EXPECT_TRUE(near(pic.px(col(kDots[p][k].x), row(kDots[p][k].y)), dot, 8))
+            EXPECT_TRUE(near(pic.at(col(kDots[p][k].x), row(kDots[p][k].y)), dot, 8))
                 << rel << ": no dot at dot " << k + 1;
     }
 }
@@ -333,14 +298,14 @@ TEST(GamesPackDots, FinishedDrawingAndAnimalCoverTheDots) {
         Image done = must(format("digitalRes/d_pic%d_f.png", p + 1));
         Image frame = must(format("digitalRes/d_dw%d/d_dw%d_1.png", p + 1, p + 1));
         if (!done.ok() || !frame.ok()) continue;
-        const uint8_t* paper = done.px(60, 384);
+        const uint8_t* paper = done.at(60, 384);
         int left = static_cast<int>(std::floor(kAnimalPos[p].x - frame.w / 2.0 + 0.5));
         int top = static_cast<int>(std::floor(768 - kAnimalPos[p].y - frame.h / 2.0 + 0.5));
         for (int k = 0; k < 20; ++k) {
             int x = col(kDots[p][k].x), y = row(kDots[p][k].y);
-            EXPECT_FALSE(near(done.px(x, y), paper, 10)) << "finished drawing " << p + 1 << " misses dot " << k + 1;
+            EXPECT_FALSE(near(done.at(x, y), paper, 10)) << "finished drawing " << p + 1 << " misses dot " << k + 1;
             ASSERT_TRUE(frame.inside(x - left, y - top)) << "animal " << p + 1 << " frame misses dot " << k + 1;
-            EXPECT_GE(frame.px(x - left, y - top)[3], 200) << "animal " << p + 1 << " is not drawn at dot " << k + 1;
+            EXPECT_GE(frame.at(x - left, y - top)[3], 200) << "animal " << p + 1 << " is not drawn at dot " << k + 1;
         }
     }
 }
@@ -399,10 +364,10 @@ TEST(GamesPackStickers, EveryKindHasItsThreeLooks) {
         int colourful = 0, tinted = 0;
         for (int y = 0; y < owned.h; ++y) {
             for (int x = 0; x < owned.w; ++x) {
-                const uint8_t* a = owned.px(x, y);
+                const uint8_t* a = owned.at(x, y);
                 if (a[3] > 200 && std::max({a[0], a[1], a[2]}) - std::min({a[0], a[1], a[2]}) > 60) ++colourful;
                 if (x < grey.w && y < grey.h) {
-                    const uint8_t* b = grey.px(x, y);
+                    const uint8_t* b = grey.at(x, y);
                     if (b[3] > 200 && std::max({b[0], b[1], b[2]}) - std::min({b[0], b[1], b[2]}) > 30) ++tinted;
                 }
             }
