@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "PackPicture.h"
+#include "engine/PropertyList.h"
 
 namespace {
 
@@ -289,13 +290,10 @@ std::string readFile(const std::string& rel) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What the game's own reader makes of a description; empty when it cannot read it.
 std::string plistValue(const std::string& text, const std::string& key) {
-    size_t k = text.find("<key>" + key + "</key>");
-    if (k == std::string::npos) return "";
-    size_t open = text.find('>', text.find('<', k + key.size() + 11));
-    size_t close = text.find('<', open);
-    if (open == std::string::npos || close == std::string::npos) return "";
-    return text.substr(open + 1, close - open - 1);
+    auto list = eng::PropertyList::parse(text);
+    return list ? list->text(key) : std::string();
 }
 
 TEST(AssetPackParticles, StarBurstEndsByItselfAndHasItsPicture) {
