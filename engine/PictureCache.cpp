@@ -111,16 +111,16 @@ size_t PictureCache::preload(const std::vector<std::string>& files) {
     }
     std::vector<std::shared_ptr<Image>> images(todo.size());
     if (decoder_) {
+        // Workers only decode; the cache itself is touched on this thread,
+        // which decodes alongside them rather than wait idle.
+        std::atomic<size_t> next{0};
+        std::function<void()> work = [&] {
+            for (size_t i; (i = next.fetch_add(1)) < paths.size();) images[i] = decoder_->decode(paths[i]);
+        };
         int n = std::min({workers_, kMostWorkers, static_cast<int>(todo.size())});
         if (n <= 1) {
-            for (size_t i = 0; i < todo.size(); ++i) images[i] = decoder_->decode(paths[i]);
+            work();
         } else {
-            // Workers only decode; the cache itself is touched on this thread,
-            // which decodes alongside them rather than wait idle.
-            std::atomic<size_t> next{0};
-            std::function<void()> work = [&] {
-                for (size_t i; (i = next.fetch_add(1)) < paths.size();) images[i] = decoder_->decode(paths[i]);
-            };
             if (!helpers_) helpers_ = std::make_unique<Helpers>();
             helpers_->run(n - 1, work);
         }

@@ -135,10 +135,7 @@ TEST_F(MapTest, OnlyATouchThatEndsOnTheAnimalItBeganOnSelectsIt) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        h.reset();
-        h = std::make_unique<Harness>();
-        pickFirst();
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(restart());
         Vec2 centre = onScreen(animal(kLion));
         std::vector<Vec2> path;
         for (Vec2 d : row.fromLion) path.push_back(centre + d);
@@ -162,10 +159,7 @@ TEST_F(MapLeaveTest, TheAnimalCarryingAPopUpStartsItsGameAndNeverShowsItsName) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        h.reset();
-        h = std::make_unique<Harness>();
-        pickFirst();
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(restart());
         SceneRoutes::set(Route::FindGoods, row.routed ? SceneRoutes::Factory(&ProbeLayer::scene) : nullptr);
         // The first pick takes the tiger, which offers find-the-goods first.
         runUntil([&] { return !map->pops.empty(); }, 1.5);

@@ -28,6 +28,14 @@ protected:
         return map;
     }
 
+    // A new harness and map, for tests that run one case after another.
+    QXMainScene* restart() {
+        h.reset();
+        h = std::make_unique<Harness>();
+        pickFirst();
+        return start();
+    }
+
     // Every pick takes the first free animal and the first of its games.
     static void pickFirst() {
         eng::Chance::setSource([] { return 0u; });
