@@ -25,8 +25,7 @@ constexpr int kWidth = 1024, kHeight = 768;
 // The same pictures drawn with nothing of ours in between.
 class StraightDraw {
 public:
-    StraightDraw(SDL_Renderer* renderer, const std::vector<RecordingCanvas::Picture>& pictures)
-        : renderer_(renderer) {
+    StraightDraw(SDL_Renderer* renderer, const std::vector<RecordingCanvas::Picture>& pictures) : renderer_(renderer) {
         for (const auto& p : pictures) {
             SDL_Texture*& t = textures_[p.texture];
             const eng::Image* img = p.texture->image();
@@ -113,9 +112,8 @@ DrawCount record(platform::OffscreenFrame& frame) {
 
 void skipRow(ResultTable& table, const std::string& what, const DrawCount& c) {
     table.add(ResultTable::Row{"frame: " + what + ", off-screen pictures drawn",
-                               std::to_string(c.drawnOutside) + " drawn",
-                               std::to_string(c.outside) + " off", static_cast<double>(c.drawnOutside), "== 0",
-                               c.drawnOutside == 0 && c.outside > 0});
+                               std::to_string(c.drawnOutside) + " drawn", std::to_string(c.outside) + " off",
+                               static_cast<double>(c.drawnOutside), "== 0", c.drawnOutside == 0 && c.outside > 0});
     table.note("frame: " + what + ": " + std::to_string(c.pictures.size()) + " pictures drawn of " +
                std::to_string(c.sprites) + " sprites, " + std::to_string(c.outside) + " wholly off screen");
 }
@@ -142,7 +140,8 @@ void FrameBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     {
         DrawCount c = record(*frame);
         StraightDraw straight(frame->canvas().renderer(), c.pictures);
-        auto r = SideBySide::compare(gameFrame, [&] { straight.frame(); }, rounds, 10);
+        auto r = SideBySide::compare(
+            gameFrame, [&] { straight.frame(); }, rounds, 10);
         table.atMost("frame: map at rest vs straight draw", r.subject, r.limit, 1.2);
         skipRow(table, "at rest", c);
     }
@@ -162,7 +161,8 @@ void FrameBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     {
         DrawCount c = record(*frame);
         StraightDraw straight(frame->canvas().renderer(), c.pictures);
-        auto r = SideBySide::compare(dragFrame, [&] { straight.frame(); }, rounds, 10);
+        auto r = SideBySide::compare(
+            dragFrame, [&] { straight.frame(); }, rounds, 10);
         table.atMost("frame: map while dragging vs straight draw", r.subject, r.limit, 1.2);
         skipRow(table, "dragging", c);
     }

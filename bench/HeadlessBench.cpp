@@ -49,8 +49,8 @@ std::string writeScript(const std::string& dir) {
 
 // Seconds the whole process took, or a negative number if it failed.
 double runGame(const std::string& script, const std::string& data) {
-    std::vector<std::string> args = {ZOO_GAME_BINARY, "--headless", "--seed", "1", "--epoch", "1800000000",
-                                     "--script", script, "--data", data, "--assets", BenchWorld::assetDir()};
+    std::vector<std::string> args = {ZOO_GAME_BINARY, "--headless", "--seed", "1",  "--epoch",  "1800000000",
+                                     "--script",      script,       "--data", data, "--assets", BenchWorld::assetDir()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

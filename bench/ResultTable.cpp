@@ -40,7 +40,10 @@ void ResultTable::print() const {
                 std::string(wm, '-').c_str(), std::string(wl, '-').c_str());
     for (const auto& r : rows_) {
         std::printf("| %-*s | %*s | %*s | %6.3f | %-8s | %-4s |\n", f, r.figure.c_str(), m, r.measured.c_str(), l,
-                    r.limit.c_str(), r.ratio, r.goal.c_str(), !r.applies ? "n/a" : r.pass ? "pass" : "FAIL");
+                    r.limit.c_str(), r.ratio, r.goal.c_str(),
+                    !r.applies ? "n/a"
+                    : r.pass   ? "pass"
+                               : "FAIL");
     }
     for (const auto& n : notes_) std::printf("\n%s", n.c_str());
     if (!notes_.empty()) std::printf("\n");

@@ -67,7 +67,8 @@ void SceneEntryBench::run(BenchWorld& world, ResultTable& table, int rounds) {
         BenchWorld::unpin();
         double goal = workers == 1 ? 1.10 : workers == 2 ? 1.0 : 0.5;
         std::string figure = "scene entry: map, " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : "") +
-                             " on " + std::to_string(pinned ? workers : BenchWorld::cores()) + (workers > 1 ? " cores" : " core");
+                             " on " + std::to_string(pinned ? workers : BenchWorld::cores()) +
+                             (workers > 1 ? " cores" : " core");
         // With fewer cores than workers the goal cannot be shown here; the row still prints.
         table.atMost(figure, r.subject, r.limit, goal, pinned || workers == 1);
     }

@@ -45,8 +45,7 @@ SideBySide::Result SideBySide::compare(const std::function<void()>& subject, con
     return Result{median(a), median(b)};
 }
 
-double SideBySide::time(const std::function<void()>& body, int rounds, int calls,
-                        const std::function<void()>& setup) {
+double SideBySide::time(const std::function<void()>& body, int rounds, int calls, const std::function<void()>& setup) {
     std::vector<double> a;
     batch(body, 1, setup);
     for (int r = 0; r < rounds; ++r) a.push_back(batch(body, calls, setup));

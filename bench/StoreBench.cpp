@@ -17,10 +17,10 @@ constexpr int kKeys = 1000;  // about what a full sticker book reads
 class PreparedStore {
 public:
     explicit PreparedStore(sqlite3* db) : db_(db) {
-        for (auto [sql, out] : {std::pair{"begin", &begin_}, std::pair{"commit", &commit_},
-                                std::pair{"delete from varb where key=?", &remove_},
-                                std::pair{"insert into varb values(?,?)", &insert_},
-                                std::pair{"select value from varb where key=?", &select_}}) {
+        for (auto [sql, out] :
+             {std::pair{"begin", &begin_}, std::pair{"commit", &commit_},
+              std::pair{"delete from varb where key=?", &remove_}, std::pair{"insert into varb values(?,?)", &insert_},
+              std::pair{"select value from varb where key=?", &select_}}) {
             sqlite3_prepare_v2(db_, sql, -1, out, nullptr);
         }
     }
@@ -55,14 +55,12 @@ private:
         sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     static void step(sqlite3_stmt* s) {
-        while (sqlite3_step(s) == SQLITE_ROW) {
-        }
+        while (sqlite3_step(s) == SQLITE_ROW) {}
         sqlite3_reset(s);
     }
 
     sqlite3* db_;
-    sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *remove_ = nullptr, *insert_ = nullptr,
-                 *select_ = nullptr;
+    sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *remove_ = nullptr, *insert_ = nullptr, *select_ = nullptr;
 };
 
 std::vector<std::string> stickerKeys() {

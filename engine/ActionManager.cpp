@@ -26,7 +26,7 @@ void ActionManager::removeAll(Node* target) {
 
 size_t ActionManager::count(const Node* target) const {
     return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                              [&](const auto& e) { return e->alive && e->target == target; }));
+                                             [&](const auto& e) { return e->alive && e->target == target; }));
 }
 
 size_t ActionManager::size() const {

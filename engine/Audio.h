@@ -15,8 +15,7 @@ public:
 
     void playMusic(const std::string& file, bool loop = true);
     void stopMusic(bool release = false);
-    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                   float gain = 1.0f);
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
     void unloadEffect(const std::string& file);
 
 private:

@@ -49,9 +49,7 @@ Affine Node::toWorld() const {
 
 Vec2 Node::toLocal(Vec2 world) const { return toWorld().inverse().apply(world); }
 
-Rect Node::boundingBox() const {
-    return toParent().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
-}
+Rect Node::boundingBox() const { return toParent().apply(Rect(0, 0, contentSize_.width, contentSize_.height)); }
 
 void Node::addChild(std::shared_ptr<Node> child) {
     if (child) {

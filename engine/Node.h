@@ -39,7 +39,10 @@ public:
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     bool flippedX() const { return flippedX_; }
     void setFlippedX(bool f) { flippedX_ = f; }
     bool visible() const { return visible_; }

@@ -38,7 +38,8 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
     p->angleVar_ = static_cast<float>(desc->number("angleVar", 0));
     p->speed_ = static_cast<float>(desc->number("speed", 100));
     p->speedVar_ = static_cast<float>(desc->number("speedVar", 0));
-    p->gravity_ = Vec2(static_cast<float>(desc->number("gravityX", 0)), static_cast<float>(desc->number("gravityY", 0)));
+    p->gravity_ =
+        Vec2(static_cast<float>(desc->number("gravityX", 0)), static_cast<float>(desc->number("gravityY", 0)));
     p->spreadXY_ = Vec2(static_cast<float>(desc->number("spreadX", 0)), static_cast<float>(desc->number("spreadY", 0)));
     p->size_ = static_cast<float>(desc->number("sizeStart", 32));
     p->sizeVar_ = static_cast<float>(desc->number("sizeStartVar", 0));

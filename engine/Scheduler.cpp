@@ -10,8 +10,8 @@ namespace {
 constexpr double kSlack = 1e-6;  // steps of 1/60 s must add up to whole intervals
 }
 
-void Scheduler::add(Node* target, const std::string& key, std::function<void(float)> fn, float interval,
-                    int repeats, float delay) {
+void Scheduler::add(Node* target, const std::string& key, std::function<void(float)> fn, float interval, int repeats,
+                    float delay) {
     remove(target, key);
     auto t = std::make_shared<Timer>();
     t->target = target;

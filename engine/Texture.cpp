@@ -3,7 +3,9 @@
 namespace eng {
 
 Texture::Texture(std::string file, std::shared_ptr<Image> image)
-    : file_(std::move(file)), width_(image ? image->width() : 0), height_(image ? image->height() : 0),
+    : file_(std::move(file)),
+      width_(image ? image->width() : 0),
+      height_(image ? image->height() : 0),
       image_(std::move(image)) {}
 
 Texture::~Texture() {

@@ -47,7 +47,6 @@ Pool poolFor(int level) {
     return {3, 8, 11};
 }
 
-
 }  // namespace
 
 BasicLayer::BasicLayer() = default;
@@ -73,12 +72,11 @@ std::shared_ptr<eng::Sprite> BasicLayer::addPicAtCenter(float x, float y, int zO
 
 std::shared_ptr<eng::ButtonMenu> BasicLayer::addBtnAtSpriteByTag(float x, float y, int zOrder, int tag,
                                                                  const std::string& normalImage,
-                                                                 const std::string& selectedImage,
-                                                                 eng::Node* parent, BasicLayer* target,
-                                                                 COORD_TYPE coord) {
+                                                                 const std::string& selectedImage, eng::Node* parent,
+                                                                 BasicLayer* target, COORD_TYPE coord) {
     if (!parent || !target) return nullptr;
-    auto button = eng::ImageButton::create(normalImage, selectedImage,
-                                           [target](eng::ImageButton* b) { target->onBtn(b); });
+    auto button =
+        eng::ImageButton::create(normalImage, selectedImage, [target](eng::ImageButton* b) { target->onBtn(b); });
     if (!button) {
         eng::Log::print("image not found :%s", normalImage.c_str());
         return nullptr;
@@ -95,8 +93,8 @@ std::shared_ptr<eng::ButtonMenu> BasicLayer::addBtnAtSpriteByTag(float x, float 
 
 std::shared_ptr<eng::ButtonMenu> BasicLayer::addBtnAtCenterByTag(float x, float y, int zOrder, int tag,
                                                                  const std::string& normalImage,
-                                                                 const std::string& selectedImage,
-                                                                 BasicLayer* target, COORD_TYPE coord) {
+                                                                 const std::string& selectedImage, BasicLayer* target,
+                                                                 COORD_TYPE coord) {
     return addBtnAtSpriteByTag(x, y, zOrder, tag, normalImage, selectedImage, target, target, coord);
 }
 
@@ -154,9 +152,10 @@ std::shared_ptr<eng::Sprite> BasicLayer::addAnimate(float x, float y, int zOrder
     } else {
         BasicLayer* owner = target;
         eng::Sprite* animated = sprite.get();
-        sprite->runAction(eng::Sequence::create({eng::Animate::create(animation), eng::CallBack::create([owner, animated](eng::Node*) {
-                                                     if (owner) owner->on_movie_end(animated);
-                                                 })}));
+        sprite->runAction(eng::Sequence::create(
+            {eng::Animate::create(animation), eng::CallBack::create([owner, animated](eng::Node*) {
+                 if (owner) owner->on_movie_end(animated);
+             })}));
     }
     return sprite;
 }
@@ -176,7 +175,8 @@ std::shared_ptr<eng::ParticleSystem> BasicLayer::addParticleEffect(float x, floa
 }
 
 void BasicLayer::startTime1() {
-    schedule("jishi1", [this](float dt) { jishi1(dt); }, 1.0f);
+    schedule(
+        "jishi1", [this](float dt) { jishi1(dt); }, 1.0f);
 }
 
 void BasicLayer::jishi1(float) { ++seconds; }

@@ -50,13 +50,12 @@ const char* const kAnimalKeys[kAnimalCount] = {"m_lh", "m_sz", "m_dx", "m_x",  "
                                                "m_ey", "m_qe", "m_hm", "m_hs", "m_hz",  "m_bm", "m_m",  "m_ml"};
 
 const eng::Vec2 kAnimalPoints[kAnimalCount] = {
-    {192, 208},  {525, 193},  {574, 362},  {196, 526},  {1333, 190}, {1445, 380}, {1856, 172},  {1863, 443},
-    {277, 963},  {647, 1095}, {209, 1341}, {854, 1376}, {1695, 856}, {1516, 982}, {1867, 1058}, {1233, 1289}};
+    {192, 208}, {525, 193},  {574, 362},  {196, 526},  {1333, 190}, {1445, 380}, {1856, 172},  {1863, 443},
+    {277, 963}, {647, 1095}, {209, 1341}, {854, 1376}, {1695, 856}, {1516, 982}, {1867, 1058}, {1233, 1289}};
 
 // The games each animal may offer, by animal index; a new choice at every pick.
-const std::vector<int> kAnimalGames[kAnimalCount] = {{1, 2}, {}, {4}, {}, {},  {3},    {1, 2}, {},
+const std::vector<int> kAnimalGames[kAnimalCount] = {{1, 2}, {}, {4}, {},  {},        {3}, {1, 2}, {},
                                                      {5},    {}, {4}, {5}, {1, 2, 3}, {5}, {3, 4}, {}};
-
 
 std::string animalFrame(const std::string& key, int n) {
     return "mainRes/" + key + "/" + key + std::to_string(n) + ".png";
@@ -169,8 +168,7 @@ void QXMainScene::createBg() {
     for (int i = 0; i < 2; ++i) {
         for (int c = 0; c < 2; ++c) {
             int n = 2 * i + c + 1;
-            addPicAtCenter(1024.0f * c + 512, 1152.0f - 768.0f * i, 0, n, assetName(kTile, n), content,
-                           COORD_GL);
+            addPicAtCenter(1024.0f * c + 512, 1152.0f - 768.0f * i, 0, n, assetName(kTile, n), content, COORD_GL);
         }
     }
 
@@ -178,8 +176,8 @@ void QXMainScene::createBg() {
         const auto& key = animalKeys[j];
         eng::Vec2 p = animalPoints[j];
         int tag = kFirstAnimalTag + static_cast<int>(j);
-        auto animal = addAnimate(p.x, kMapHeight - p.y, 2, tag, "mainRes/" + key + "/" + key, kAnimalFrames, 1.0f, 0, true,
-                                 content, this, COORD_GL);
+        auto animal = addAnimate(p.x, kMapHeight - p.y, 2, tag, "mainRes/" + key + "/" + key, kAnimalFrames, 1.0f, 0,
+                                 true, content, this, COORD_GL);
         if (!animal) continue;
         // The crocodile stands in front of the trees and the pen.
         if (j == 5) animal->setZOrder(5);
@@ -194,7 +192,8 @@ void QXMainScene::createBg() {
     addBtnAtCenterByTag(80, 709, 5, kStickerButton, "mainRes/m_tz1.png", "mainRes/m_tz2.png", this, COORD_GL);
     addLanguageButton(dm_readint("chOren") != 0);
 
-    scheduleOnce("addGame", [this](float dt) { addGame(dt); }, 1.0f);
+    scheduleOnce(
+        "addGame", [this](float dt) { addGame(dt); }, 1.0f);
 }
 
 void QXMainScene::addLanguageButton(bool chinese) {
@@ -304,7 +303,8 @@ void QXMainScene::on_movie_end(eng::Node* sender) {
     if (tag >= 40 && tag <= 56) {
         createZipai(sender);
     } else if (tag > kFirstPopTag && tag <= kFirstPopTag + 5) {
-        scheduleOnce("nextGame", [this](float dt) { nextGame(dt); }, 10.0f);
+        scheduleOnce(
+            "nextGame", [this](float dt) { nextGame(dt); }, 10.0f);
     }
 }
 
@@ -313,13 +313,12 @@ void QXMainScene::createZipai(eng::Node* frame) {
     if (selectedAnimals.empty() || !frame) return;
     int n = frame->tag() - 39;
     eng::Vec2 f = frame->position();
-    auto card = chinese ? addPicAtCenter(f.x, f.y - 25, 5, 34, assetName(kChineseCard, n), mapContent(),
-                                         COORD_GL)
-                        : addPicAtCenter(f.x, f.y - 25, 5, 35, assetName(kEnglishCard, n), mapContent(),
-                                         COORD_GL);
+    auto card = chinese ? addPicAtCenter(f.x, f.y - 25, 5, 34, assetName(kChineseCard, n), mapContent(), COORD_GL)
+                        : addPicAtCenter(f.x, f.y - 25, 5, 35, assetName(kEnglishCard, n), mapContent(), COORD_GL);
     if (card) nameCards.push_back(card);
     playEffect(assetName(chinese ? kChineseVoice : kEnglishVoice, n));
-    scheduleOnce("removeZpAndKuang", [this](float dt) { removeZpAndKuang(dt); }, 1.2f);
+    scheduleOnce(
+        "removeZpAndKuang", [this](float dt) { removeZpAndKuang(dt); }, 1.2f);
 }
 
 void QXMainScene::removeZpAndKuang(float) {
@@ -341,7 +340,8 @@ void QXMainScene::removeZpAndKuang(float) {
 void QXMainScene::addGame(float) {
     // Only a pack with no animal pictures at all leaves nothing to pick; try again later.
     if (animals.empty()) {
-        scheduleOnce("addGame", [this](float dt) { addGame(dt); }, 1.0f);
+        scheduleOnce(
+            "addGame", [this](float dt) { addGame(dt); }, 1.0f);
         return;
     }
     size_t i = eng::Chance::next() % animals.size();
@@ -368,12 +368,13 @@ void QXMainScene::createPop(int game, const std::shared_ptr<eng::Sprite>& animal
     if (game >= 1 && game <= 5 && animal) {
         eng::Vec2 a = animal->position();
         float ah = animal->contentSize().height;
-        pop = addAnimate(a.x + 20, a.y + ah / 2 + 60, 6, kFirstPopTag + game, assetName(kPopPrefix, game),
-                         kPopFrames, 1.0f, 1, false, mapContent(), this, COORD_GL);
+        pop = addAnimate(a.x + 20, a.y + ah / 2 + 60, 6, kFirstPopTag + game, assetName(kPopPrefix, game), kPopFrames,
+                         1.0f, 1, false, mapContent(), this, COORD_GL);
     }
     if (!pop) {
         // No game here (or its pop-up could not be drawn): free the animal at the next frame.
-        scheduleOnce("nextGame", [this](float dt) { nextGame(dt); }, 0.0f);
+        scheduleOnce(
+            "nextGame", [this](float dt) { nextGame(dt); }, 0.0f);
         return;
     }
     pops.push_back(pop);
@@ -387,7 +388,8 @@ void QXMainScene::nextGame(float) {
     }
     // The animal is free again, so nothing else may point at it as the carrier.
     popAnimal = nullptr;
-    scheduleOnce("addGame", [this](float dt) { addGame(dt); }, 1.0f);
+    scheduleOnce(
+        "addGame", [this](float dt) { addGame(dt); }, 1.0f);
 }
 
 void QXMainScene::nextScene(eng::Node* sender) {

@@ -60,7 +60,7 @@ public:
     SpriteList animals;                   // free: can be tapped or picked
     SpriteList nameCards;
     SpriteList selectFrames;
-    SpriteList selectedAnimals;           // name on show
+    SpriteList selectedAnimals;  // name on show
     SpriteList pops;
     std::shared_ptr<eng::Sprite> touchedAnimal;
     std::shared_ptr<eng::Sprite> touchedPop;

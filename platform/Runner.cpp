@@ -21,8 +21,8 @@
 #include "platform/EventRouter.h"
 #include "platform/GameWindow.h"
 #include "platform/Options.h"
-#include "platform/ScriptRunner.h"
 #include "platform/Screenshot.h"
+#include "platform/ScriptRunner.h"
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlPictureDecoder.h"
 #include "platform/TracingAudioOutput.h"
@@ -51,7 +51,8 @@ std::vector<std::string> chooseAssetRoots(const RunnerConfig& config) {
     }
     std::string tried;
     for (const auto& d : dirs) tried += (tried.empty() ? "" : ", ") + d;
-    eng::Log::print("no asset folder found (looked in: %s); use --assets DIR", tried.empty() ? "nothing" : tried.c_str());
+    eng::Log::print("no asset folder found (looked in: %s); use --assets DIR",
+                    tried.empty() ? "nothing" : tried.c_str());
     return dirs;
 }
 
@@ -154,8 +155,7 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         return 1;
     }
     if (!ensureFolder(data, error)) {
-        std::fprintf(stderr, "%s: cannot make the data folder %s: %s\n", program.c_str(), data.c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "%s: cannot make the data folder %s: %s\n", program.c_str(), data.c_str(), error.c_str());
         return 1;
     }
     eng::Files::setWritableDir(data);

@@ -7,7 +7,7 @@
 namespace platform {
 
 struct RunnerConfig {
-    std::string gameName = "zoo";          // data folder name
+    std::string gameName = "zoo";  // data folder name
     std::string windowTitle = "My Game";
     std::vector<std::string> defaultAssetDirs;  // tried in order when --assets is not given
 };

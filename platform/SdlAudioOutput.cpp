@@ -61,7 +61,8 @@ void SdlAudioOutput::playMusic(const std::string& file, bool loop) {
         }
         musicFile_ = file;
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) eng::Log::print("sound: cannot play %s: %s", file.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0)
+        eng::Log::print("sound: cannot play %s: %s", file.c_str(), Mix_GetError());
 }
 
 void SdlAudioOutput::stopMusic(bool release) {

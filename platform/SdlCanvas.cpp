@@ -57,7 +57,9 @@ void SdlCanvas::beginFrame(eng::Size design, SDL_Color background) {
 
 void SdlCanvas::endFrame() { SDL_RenderFlush(renderer_); }
 
-SDL_FPoint SdlCanvas::toPixels(eng::Vec2 p) const { return SDL_FPoint{p.x * scaleX_, (design_.height - p.y) * scaleY_}; }
+SDL_FPoint SdlCanvas::toPixels(eng::Vec2 p) const {
+    return SDL_FPoint{p.x * scaleX_, (design_.height - p.y) * scaleY_};
+}
 
 SDL_Texture* SdlCanvas::textureFor(eng::Texture& texture) {
     auto* b = static_cast<Bindings*>(texture.backendHandle());

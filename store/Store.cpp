@@ -60,8 +60,7 @@ bool run(const char* sql, std::initializer_list<const std::string*> texts, std::
         rc = sqlite3_bind_text64(statement, index++, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {}
     }
     bool ok = rc == SQLITE_OK || rc == SQLITE_DONE;
     if (!ok) error = sqlite3_errmsg(_db_main);

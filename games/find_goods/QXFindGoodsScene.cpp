@@ -118,9 +118,9 @@ void QXFindGoodsScene::createBg() {
 
     for (size_t i = 0; i < pointArr.size(); ++i) {
         int n = static_cast<int>(i) + 1;
-        auto menu = addBtnAtCenterByTag(pointArr[i].x, pointArr[i].y, 0, kFirstItemTag + static_cast<int>(i),
-                                        assetName(kItem, level + 1, n),
-                                        assetName(kItemPressed, level + 1, n), this, COORD_GL);
+        auto menu =
+            addBtnAtCenterByTag(pointArr[i].x, pointArr[i].y, 0, kFirstItemTag + static_cast<int>(i),
+                                assetName(kItem, level + 1, n), assetName(kItemPressed, level + 1, n), this, COORD_GL);
         if (menu) menuVec.push_back(menu);
     }
 
@@ -150,7 +150,8 @@ void QXFindGoodsScene::createBg() {
         t->runAction(eng::Sequence::create(std::move(steps)));
     }
 
-    schedule("tiShi", [this](float dt) { tiShi(dt); }, kHintSeconds);
+    schedule(
+        "tiShi", [this](float dt) { tiShi(dt); }, kHintSeconds);
 }
 
 void QXFindGoodsScene::moveEnd(eng::Node*) { inputEnabled = true; }
@@ -200,7 +201,8 @@ void QXFindGoodsScene::onBtn(eng::Node* sender) {
 
     // A find gives the child another ten seconds before the next hint.
     unschedule("tiShi");
-    schedule("tiShi", [this](float dt) { tiShi(dt); }, kHintSeconds);
+    schedule(
+        "tiShi", [this](float dt) { tiShi(dt); }, kHintSeconds);
 
     auto menu = childByTag(t);
     std::erase_if(menuVec, [&](const auto& m) { return m == menu; });
@@ -217,7 +219,9 @@ void QXFindGoodsScene::onBtn(eng::Node* sender) {
         removeChild(target, true);
         std::erase(targetVec, target);
     }
-    if (targetVec.empty()) scheduleOnce("gameOver", [this](float dt) { gameOver(dt); }, 1.0f);
+    if (targetVec.empty())
+        scheduleOnce(
+            "gameOver", [this](float dt) { gameOver(dt); }, 1.0f);
 }
 
 void QXFindGoodsScene::on_movie_end(eng::Node* sender) { BasicLayer::on_movie_end(sender); }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "FixturePictures.h"
 #include "Harness.h"
@@ -91,7 +91,8 @@ TEST_F(AppTest, ATouchThatBeginsOnAButtonNeverReachesTheLayer) {
 
 TEST_F(AppTest, AReplacedSceneHearsNothingMore) {
     auto* old = launchProbe();
-    old->schedule("tick", [old](float) { ++old->timerTicks; }, 0.5f);
+    old->schedule(
+        "tick", [old](float) { ++old->timerTicks; }, 0.5f);
     int callbacks = 0;
     auto pic = old->addPicAtCenter(10, 10, 0, 1, "pic.png", old, COORD_GL);
     pic->runAction(eng::Sequence::create(
@@ -132,7 +133,8 @@ TEST_F(AppTest, LeavingEmptiesThePictureCacheAndUnloadsSounds) {
 
 TEST_F(AppTest, BackgroundStopsFramesButNotSound) {
     auto* probe = launchProbe();
-    probe->schedule("tick", [probe](float) { ++probe->timerTicks; }, 1.0f);
+    probe->schedule(
+        "tick", [probe](float) { ++probe->timerTicks; }, 1.0f);
     ZooApp app;
     app.enteredBackground();
     EXPECT_FALSE(Director::instance().framesRunning());

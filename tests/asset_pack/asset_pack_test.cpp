@@ -61,15 +61,15 @@ TEST(AssetPackPictures, LayoutPicturesKeepTheirSizes) {
         int w, h;
     };
     const Pinned pinned[] = {
-        {"findRes/f_dt.png", 190, 130},     {"wonderful/w_bg2.png", 620, 620}, {"mainRes/m_yl.png", 130, 170},
-        {"mainRes/m_pd.png", 300, 140},     {"mainRes/m_pen.png", 320, 100},   {"mainRes/m_shu.png", 190, 230},
-        {"mainRes/m_tz1.png", 120, 104},    {"foodRes/fd_home.png", 110, 100}, {"mainRes/m_ch_btn.png", 124, 96},
+        {"findRes/f_dt.png", 190, 130},       {"wonderful/w_bg2.png", 620, 620}, {"mainRes/m_yl.png", 130, 170},
+        {"mainRes/m_pd.png", 300, 140},       {"mainRes/m_pen.png", 320, 100},   {"mainRes/m_shu.png", 190, 230},
+        {"mainRes/m_tz1.png", 120, 104},      {"foodRes/fd_home.png", 110, 100}, {"mainRes/m_ch_btn.png", 124, 96},
         {"particles/right_star.png", 64, 64},
     };
     for (const Pinned& p : pinned) {
         Picture pic = need(p.rel);
-        EXPECT_TRUE(pic.w == p.w && pic.h == p.h) << p.rel << " is " << sizeText(pic) << ", the layout wants "
-                                                  << p.w << "x" << p.h;
+        EXPECT_TRUE(pic.w == p.w && pic.h == p.h)
+            << p.rel << " is " << sizeText(pic) << ", the layout wants " << p.w << "x" << p.h;
     }
 }
 
@@ -85,8 +85,8 @@ TEST(AssetPackPictures, InterchangeablePicturesShareOneSize) {
         Picture first = need(group.front());
         for (const std::string& rel : group) {
             Picture p = need(rel);
-            EXPECT_TRUE(sameSize(p, first)) << rel << " is " << sizeText(p) << ", " << group.front() << " "
-                                            << sizeText(first);
+            EXPECT_TRUE(sameSize(p, first))
+                << rel << " is " << sizeText(p) << ", " << group.front() << " " << sizeText(first);
         }
     }
 }
@@ -227,7 +227,8 @@ TEST(AssetPackFind, ItemPicturesMatchTheBackgroundUnderThem) {
             auto [cx, cy] = fp.items[k - 1];
             int x0 = corner(cx, item.w);
             int y0 = corner(bg.h - cy, item.h);
-            ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x0 + item.w <= bg.w && y0 + item.h <= bg.h) << rel << " leaves the screen";
+            ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x0 + item.w <= bg.w && y0 + item.h <= bg.h)
+                << rel << " leaves the screen";
             EXPECT_GE(cy - item.h / 2.0, tray.h - 1.0) << rel << " lies under the tray";
             long opaque = 0;
             double diff = 0;
@@ -274,8 +275,8 @@ TEST(AssetPackReward, StickerPicturesAndWordsExistForEveryPoolEntry) {
     EXPECT_LE(panel.h, 768);
     const double left = 512 - panel.w / 2.0, right = 512 + panel.w / 2.0;
     const double bottom = 384 - panel.h / 2.0, top = 384 + panel.h / 2.0;
-    EXPECT_TRUE(508 - firstPic.w / 2.0 >= left && 508 + firstPic.w / 2.0 <= right &&
-                343 - firstPic.h / 2.0 >= bottom && 343 + firstPic.h / 2.0 <= top)
+    EXPECT_TRUE(508 - firstPic.w / 2.0 >= left && 508 + firstPic.w / 2.0 <= right && 343 - firstPic.h / 2.0 >= bottom &&
+                343 + firstPic.h / 2.0 <= top)
         << "sticker " << sizeText(firstPic) << " leaves the panel " << sizeText(panel);
     EXPECT_TRUE(554 - firstWord.w / 2.0 >= left && 554 + firstWord.w / 2.0 <= right &&
                 176 - firstWord.h / 2.0 >= bottom && 176 + firstWord.h / 2.0 <= top)
@@ -314,10 +315,11 @@ std::vector<std::string> soundNames() {
         out.push_back(fmt("music/mu_ch%d.mp3", i));
         out.push_back(fmt("music/mu_en%d.mp3", i));
     }
-    for (const char* name : {"zoo_button", "zoo_good", "zoo_star", "zoo_pass", "zoo_wrong", "zoo_bath",
-                             "zoo_monkey", "zoo_tiger", "zoo_panda", "zoo_elephant", "zoo_hippo", "zoo_horse",
-                             "zoo_crocodile", "zoo_seal", "zoo_zebra", "zoo_bgm", "zoo_game1_bgm", "zoo_game2_bgm",
-                             "zoo_game3_bgm", "zoo_game4_bgm", "zoo_game5_bgm", "zoo_stick_bgm"})
+    for (const char* name :
+         {"zoo_button",    "zoo_good",      "zoo_star",      "zoo_pass",     "zoo_wrong",     "zoo_bath",
+          "zoo_monkey",    "zoo_tiger",     "zoo_panda",     "zoo_elephant", "zoo_hippo",     "zoo_horse",
+          "zoo_crocodile", "zoo_seal",      "zoo_zebra",     "zoo_bgm",      "zoo_game1_bgm", "zoo_game2_bgm",
+          "zoo_game3_bgm", "zoo_game4_bgm", "zoo_game5_bgm", "zoo_stick_bgm"})
         out.push_back(std::string("music/") + name + ".mp3");
     return out;
 }

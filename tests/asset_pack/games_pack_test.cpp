@@ -226,8 +226,8 @@ TEST(GamesPackFood, CarrierCentredEightyAboveAPathEndStillCoversRoad) {
                         for (float y = cy - carrier.h / 2.0f; y <= cy + carrier.h / 2.0f && !covers; y += 2)
                             for (float x = ex - carrier.w / 2.0f; x <= ex + carrier.w / 2.0f && !covers; x += 2)
                                 covers = onRoad(kRoads[m], x, y, 0);
-                        EXPECT_TRUE(covers) << "carrier " << n << " on map " << m + 1 << " at path end (" << ex
-                                            << ", " << ey << ")";
+                        EXPECT_TRUE(covers)
+                            << "carrier " << n << " on map " << m + 1 << " at path end (" << ex << ", " << ey << ")";
                     }
                 }
             }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "FixturePictures.h"
 #include "Harness.h"
@@ -90,7 +90,8 @@ TEST_F(EngineTest, RemovalWithCleanupStopsTheWholeSubtree) {
     parent->addChild(child);
     layer_->addChild(parent);
     int fired = 0;
-    child->schedule("t", [&](float) { ++fired; }, 0.1f);
+    child->schedule(
+        "t", [&](float) { ++fired; }, 0.1f);
     child->runAction(eng::Sequence::create(
         {eng::MoveTo::create(0.5, Vec2(10, 10)), eng::CallBack::create([&](Node*) { ++fired; })}));
     h_->advance(0.15);
@@ -107,8 +108,8 @@ TEST_F(EngineTest, SequenceHandsLeftoverTimeToTheNextAction) {
     layer_->addChild(n);
     double calledAt = -1;
     double start = h_->now();
-    n->runAction(eng::Sequence::create({eng::MoveTo::create(0.5, Vec2(100, 0)),
-                                        eng::CallBack::create([&](Node*) { calledAt = h_->now(); })}));
+    n->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(0.5, Vec2(100, 0)), eng::CallBack::create([&](Node*) { calledAt = h_->now(); })}));
     h_->advance(0.25);
     EXPECT_NEAR(n->position().x, 50, 0.01);
     h_->advance(0.5);
@@ -118,8 +119,10 @@ TEST_F(EngineTest, SequenceHandsLeftoverTimeToTheNextAction) {
 
 TEST_F(EngineTest, OneShotTimersFireOnceAndZeroDelayMeansNextFrame) {
     int once = 0, soon = 0;
-    layer_->scheduleOnce("once", [&](float) { ++once; }, 1.0f);
-    layer_->scheduleOnce("soon", [&](float) { ++soon; }, 0);
+    layer_->scheduleOnce(
+        "once", [&](float) { ++once; }, 1.0f);
+    layer_->scheduleOnce(
+        "soon", [&](float) { ++soon; }, 0);
     EXPECT_EQ(soon, 0);
     h_->frame();
     EXPECT_EQ(soon, 1);
@@ -132,9 +135,11 @@ TEST_F(EngineTest, OneShotTimersFireOnceAndZeroDelayMeansNextFrame) {
     EXPECT_EQ(soon, 1);
     // Scheduling a name again replaces it.
     int ticks = 0;
-    layer_->schedule("r", [&](float) { ++ticks; }, 1.0f);
+    layer_->schedule(
+        "r", [&](float) { ++ticks; }, 1.0f);
     h_->advance(0.5);
-    layer_->schedule("r", [&](float) { ++ticks; }, 1.0f);
+    layer_->schedule(
+        "r", [&](float) { ++ticks; }, 1.0f);
     h_->advance(0.9);
     EXPECT_EQ(ticks, 0);
     h_->advance(0.2);
@@ -150,8 +155,8 @@ TEST_F(EngineTest, FrontListenersHearFirstAndSwallowingStopsTheRest) {
     auto lf = listen(front.get(), false, log, "front");
     auto ll = listen(layer_.get(), true, log, "layer");
     h_->tap(1, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"front began", "back began", "layer began", "front ended",
-                                             "back ended", "layer ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"front began", "back began", "layer began", "front ended", "back ended",
+                                             "layer ended"}));
     log.clear();
     lf->setSwallows(true);
     lb->setEnabled(false);

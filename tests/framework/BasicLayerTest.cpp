@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 
 #include "FixturePictures.h"
 #include "Harness.h"
@@ -19,9 +19,9 @@ constexpr double kFrame = 1.0 / 60;
 class BasicLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        assets_ = std::filesystem::temp_directory_path() /
-                  ("zoo-fixtures-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        assets_ =
+            std::filesystem::temp_directory_path() / ("zoo-fixtures-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(assets_);
         for (int i = 1; i <= 9; ++i) FixturePictures::write(assets_, "anim/a" + std::to_string(i) + ".png", 40, 30);
         FixturePictures::write(assets_, "gap/g2.png", 40, 30);
@@ -53,8 +53,8 @@ TEST_F(BasicLayerTest, CountedAnimationsEndAfterFrameCountTenthsWhateverTheLoops
     for (const auto& c : cases) {
         layer_->movieEnds.clear();
         double start = h_->now();
-        auto sprite = layer_->addAnimate(10, 10, 0, tag, "anim/a", c.frames, 1.0f, c.loops, false, layer_, layer_,
-                                         COORD_GL);
+        auto sprite =
+            layer_->addAnimate(10, 10, 0, tag, "anim/a", c.frames, 1.0f, c.loops, false, layer_, layer_, COORD_GL);
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->contentSize(), eng::Size(40, 30));
         h_->advance(c.length - kFrame);

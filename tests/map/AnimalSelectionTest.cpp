@@ -19,7 +19,7 @@ using eng::Vec2;
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr double kSlack = 2.5 * kFrame;  // a timer or an animation may land a frame or two late
+constexpr double kSlack = 2.5 * kFrame;                          // a timer or an animation may land a frame or two late
 constexpr int kTiger = 0, kLion = 1, kElephant = 2, kThird = 3;  // animals by map index
 
 int effectsAfter(const RecordingAudio& audio, double t) {
@@ -249,7 +249,7 @@ TEST_F(MapTest, PopUpCycleTiming) {
 TEST_F(MapTest, PicksAreFairOverManyRounds) {
     // Seeded source: the same run every time; the tolerances only keep the test off the generator.
     ASSERT_TRUE(start());
-    const std::vector<std::set<int>> offers = {{1, 2}, {0}, {4}, {0}, {0}, {3}, {1, 2}, {0},
+    const std::vector<std::set<int>> offers = {{1, 2}, {0}, {4}, {0}, {0},       {3}, {1, 2}, {0},
                                                {5},    {0}, {4}, {5}, {1, 2, 3}, {5}, {3, 4}, {0}};
     constexpr int kRounds = 16000;
     std::map<int, int> picks;

@@ -41,7 +41,8 @@ void expectInvariants(const QXMainScene& map, const std::vector<eng::Node*>& all
 TEST_F(MapTest, MonkeyKeepsTheMapWhole) {
     // No game scene and no sticker book: every way out starts nothing, so the map keeps running.
     ASSERT_TRUE(start());
-    for (Route r : {Route::FindGoods, Route::FindFood, Route::ClearShit, Route::Bath, Route::Digital, Route::Stickers}) {
+    for (Route r :
+         {Route::FindGoods, Route::FindFood, Route::ClearShit, Route::Bath, Route::Digital, Route::Stickers}) {
         SceneRoutes::set(r, nullptr);
     }
     std::vector<eng::Node*> all;
@@ -67,13 +68,15 @@ TEST_F(MapTest, MonkeyKeepsTheMapWhole) {
             case 0:
             case 1: {
                 Vec2 p = target();
-                if (!map->pops.empty()) popUpTaps += map->pops[0]->boundingBox().contains(p - map->scrollView->offset());
+                if (!map->pops.empty())
+                    popUpTaps += map->pops[0]->boundingBox().contains(p - map->scrollView->offset());
                 h->tap(p.x, p.y);
                 break;
             }
             case 2: {
                 std::vector<Vec2> path{target()};
-                for (int i = coin(6); i >= 0; --i) path.push_back(path.back() + Vec2(coin(201) - 100.0f, coin(201) - 100.0f));
+                for (int i = coin(6); i >= 0; --i)
+                    path.push_back(path.back() + Vec2(coin(201) - 100.0f, coin(201) - 100.0f));
                 h->drag(path);
                 break;
             }

@@ -42,9 +42,7 @@ protected:
     }
 
     eng::Node* content() const { return map->scrollView->content(); }
-    eng::Sprite* animal(int index) const {
-        return dynamic_cast<eng::Sprite*>(h->find(10 + index, content()));
-    }
+    eng::Sprite* animal(int index) const { return dynamic_cast<eng::Sprite*>(h->find(10 + index, content())); }
     eng::Vec2 onScreen(const eng::Node* node) const {
         eng::Rect b = node->boundingBox();
         return eng::Vec2(b.midX(), b.midY()) + map->scrollView->offset();

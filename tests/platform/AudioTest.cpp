@@ -46,7 +46,8 @@ protected:
             std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             loud = 0;
             for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-                int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+                int16_t v =
+                    static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
                 if (v > 2000 || v < -2000) ++loud;
             }
             if (loud < 1000) usleep(50 * 1000);

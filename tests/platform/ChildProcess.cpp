@@ -17,7 +17,7 @@ extern char** environ;
 namespace {
 // Guards against a hung child only; no test measures time.
 constexpr int kHangGuardMs = 120000;
-}
+}  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::map<std::string, std::optional<std::string>>& env) {

@@ -50,8 +50,7 @@ void writeToneWav(const std::string& path, double seconds, double hz) {
     const uint32_t rate = 22050;
     const auto n = static_cast<uint32_t>(seconds * rate);
     std::vector<int16_t> samples(n);
-    for (uint32_t i = 0; i < n; ++i)
-        samples[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * hz * i / rate));
+    for (uint32_t i = 0; i < n; ++i) samples[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * hz * i / rate));
     auto le32 = [](std::ofstream& o, uint32_t v) {
         for (int i = 0; i < 4; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xff));
     };

@@ -68,7 +68,8 @@ TEST_F(RunnerTest, ScriptFileTapsWaitsPrintsTheTreeAndTakesAShot) {
                                             << "shot " << shot << "\n"
                                             << "quit\n"
                                             << "tree\n";
-    RunResult r = runToEnd(headless({"--trace", "--seed", "7", "--epoch", "1000", "--script", data_.file("script.txt")}));
+    RunResult r =
+        runToEnd(headless({"--trace", "--seed", "7", "--epoch", "1000", "--script", data_.file("script.txt")}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("unknown command 'frobnicate'"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("test button pressed"), std::string::npos) << r.err;
@@ -140,8 +141,9 @@ TEST(RunnerCommandLine, HelpAndBadOptions) {
 
 TEST(RunnerCommandLine, NoDisplayNamesHeadless) {
     TempDir data;
-    RunResult r = runToEnd({kGame, "--data", data.path()},
-                           {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+    RunResult r =
+        runToEnd({kGame, "--data", data.path()},
+                 {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }

@@ -1,8 +1,8 @@
 // The game in a real window on an X server (Xvfb), seen through an X screenshot.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -71,12 +71,11 @@ class WindowTest : public ::testing::TestWithParam<Renderer> {};
 // same window (with no GL underneath when framebuffer acceleration is off).
 // Mesa's GL driver unloads itself before the leak check runs,
 // leaving reports that cannot be told from ours, so that run checks no leaks.
-INSTANTIATE_TEST_SUITE_P(Renderers, WindowTest,
-                         ::testing::Values(Renderer{"software", {{"SDL_RENDER_DRIVER", "software"},
-                                                                 {"SDL_FRAMEBUFFER_ACCELERATION", "0"}}},
-                                           Renderer{"opengl", {{"SDL_RENDER_DRIVER", "opengl"},
-                                                               {"ASAN_OPTIONS", "detect_leaks=0"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, WindowTest,
+    ::testing::Values(Renderer{"software", {{"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}}},
+                      Renderer{"opengl", {{"SDL_RENDER_DRIVER", "opengl"}, {"ASAN_OPTIONS", "detect_leaks=0"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(WindowTest, XScreenshotShowsTheGamesFrame) {
     if (!onPath("Xvfb") || !onPath("import")) GTEST_SKIP() << "needs Xvfb and ImageMagick's import";

@@ -14,9 +14,9 @@
 class Harness {
 public:
     struct Options {
-        std::string assets;      // asset root; empty = the generated pack
+        std::string assets;  // asset root; empty = the generated pack
         long epoch = 1'800'000'000;
-        long long seed = 1;      // random source seed; < 0 keeps the system source
+        long long seed = 1;  // random source seed; < 0 keeps the system source
     };
     Harness();
     explicit Harness(const Options& options);

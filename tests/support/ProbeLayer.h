@@ -22,8 +22,8 @@ public:
     static std::shared_ptr<eng::Scene> scene() { return SceneFactory<ProbeLayer>::makeScene(); }
 
     std::shared_ptr<eng::TouchListener> touchListener;
-    std::vector<std::pair<int, double>> buttons;     // tag, time
-    std::vector<std::pair<int, double>> movieEnds;   // tag, time
+    std::vector<std::pair<int, double>> buttons;    // tag, time
+    std::vector<std::pair<int, double>> movieEnds;  // tag, time
     int began = 0;
     int ended = 0;
     int timerTicks = 0;
