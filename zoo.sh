@@ -43,7 +43,7 @@ case "$cmd" in
     ;;
   test)
     install_missing
-    cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_SANITIZE=ON -DZOO_BENCH=OFF
+    cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_SANITIZE=ON -DZOO_BENCH=OFF -DZOO_WERROR=ON
     cmake --build build/sanitize -j "$(jobs)"
     ctest --test-dir build/sanitize --output-on-failure -j "$(jobs)" --timeout 600
     ;;

@@ -27,7 +27,7 @@ void Animate::update(float t) {
     if (!sprite || frames.empty()) return;
     int loops = animation_->loops > 0 ? animation_->loops : 1;
     int total = static_cast<int>(frames.size()) * loops;
-    int step = static_cast<int>(std::floor(t * total + 1e-4));
+    int step = static_cast<int>(std::floor(t * static_cast<float>(total) + 1e-4));
     if (step >= total) step = total - 1;
     if (step < 0) step = 0;
     int index = step % static_cast<int>(frames.size());

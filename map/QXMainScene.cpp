@@ -168,7 +168,8 @@ void QXMainScene::createBg() {
     for (int i = 0; i < 2; ++i) {
         for (int c = 0; c < 2; ++c) {
             int n = 2 * i + c + 1;
-            addPicAtCenter(1024.0f * c + 512, 1152.0f - 768.0f * i, 0, n, assetName(kTile, n), content, COORD_GL);
+            addPicAtCenter(1024.0f * static_cast<float>(c) + 512, 1152.0f - 768.0f * static_cast<float>(i), 0, n,
+                           assetName(kTile, n), content, COORD_GL);
         }
     }
 

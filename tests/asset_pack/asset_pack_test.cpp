@@ -243,7 +243,7 @@ TEST(AssetPackFind, ItemPicturesMatchTheBackgroundUnderThem) {
             }
             EXPECT_GE(opaque, static_cast<long>(item.w) * item.h / 5) << rel << " shows too little";
             if (opaque > 0) {
-                EXPECT_LT(diff / (3.0 * opaque), 6.0) << rel << " differs from the background under it";
+                EXPECT_LT(diff / (3.0 * static_cast<double>(opaque)), 6.0) << rel << " differs from the background under it";
             }
         }
     }

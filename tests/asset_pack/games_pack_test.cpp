@@ -193,7 +193,7 @@ TEST(GamesPackFood, MapsDrawTheirRoadsExactlyOverTheRoadRectangles) {
         int wrongInside = 0, wrongOutside = 0;
         for (int y = 2; y < 768; y += 6) {
             for (int x = 2; x < 1024; x += 6) {
-                float gx = x + 0.5f, gy = 768 - (y + 0.5f);
+                float gx = static_cast<float>(x) + 0.5f, gy = 768 - (static_cast<float>(y) + 0.5f);
                 bool road_here = near(map.at(x, y), road, 24);
                 bool inside = false;
                 for (const Rect& r : kRoads[m])
@@ -223,8 +223,10 @@ TEST(GamesPackFood, CarrierCentredEightyAboveAPathEndStillCoversRoad) {
                     for (float ey : ys) {
                         float cy = ey + 80;
                         bool covers = false;
-                        for (float y = cy - carrier.h / 2.0f; y <= cy + carrier.h / 2.0f && !covers; y += 2)
-                            for (float x = ex - carrier.w / 2.0f; x <= ex + carrier.w / 2.0f && !covers; x += 2)
+                        for (float y = cy - static_cast<float>(carrier.h) / 2.0f;
+                             y <= cy + static_cast<float>(carrier.h) / 2.0f && !covers; y += 2)
+                            for (float x = ex - static_cast<float>(carrier.w) / 2.0f;
+                                 x <= ex + static_cast<float>(carrier.w) / 2.0f && !covers; x += 2)
                                 covers = onRoad(kRoads[m], x, y, 0);
                         EXPECT_TRUE(covers)
                             << "carrier " << n << " on map " << m + 1 << " at path end (" << ex << ", " << ey << ")";
@@ -344,8 +346,10 @@ TEST(GamesPackBath, TheShowerCanBeDraggedOverEachAnimal) {
     const float centres[] = {529, 526, 523};
     for (int n = 1; n <= 3; ++n) {
         Image animal = must(format("bathRes/b_dw%d/b_dw%d_xh/b_dw%d_xh1.png", n, n, n));
-        EXPECT_LE(tubX - tub.w / 2.0f, centres[n - 1] - animal.w / 2.0f) << "animal " << n;
-        EXPECT_GE(tubX + tub.w / 2.0f, centres[n - 1] + animal.w / 2.0f) << "animal " << n;
+        EXPECT_LE(tubX - static_cast<float>(tub.w) / 2.0f, centres[n - 1] - static_cast<float>(animal.w) / 2.0f)
+            << "animal " << n;
+        EXPECT_GE(tubX + static_cast<float>(tub.w) / 2.0f, centres[n - 1] + static_cast<float>(animal.w) / 2.0f)
+            << "animal " << n;
     }
 }
 
@@ -385,8 +389,8 @@ TEST(GamesPackStickers, ShelfPicturesAndLabelsFitTheShelf) {
         float w = static_cast<float>(pic.w);
         x = n == 1 ? w / 2 + 60 : x + prevW / 2 + 80 + w / 2;
         prevW = w;
-        right = x + w / 2 + 20 + 12 * 1 + digit.w / 2.0f;  // a two-digit stock
-        EXPECT_LE(68 + pic.h / 2.0f, 146) << "sticker " << n << " is too tall for the shelf";
+        right = x + w / 2 + 20 + 12 * 1 + static_cast<float>(digit.w) / 2.0f;  // a two-digit stock
+        EXPECT_LE(68 + static_cast<float>(pic.h) / 2.0f, 146) << "sticker " << n << " is too tall for the shelf";
     }
     EXPECT_LE(right, 3610);
 }

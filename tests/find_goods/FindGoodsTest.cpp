@@ -196,7 +196,7 @@ TEST_P(FindGoodsLayouts, EachFindSwapsTheLookBurstsStarsAndCannotBeRepeated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, FindGoodsLayouts, ::testing::ValuesIn(kLayouts),
-                         [](const auto& info) { return "level" + std::to_string(info.param.level); });
+                         [](const auto& p) { return "level" + std::to_string(p.param.level); });
 
 TEST_F(FindGoodsTest, HintsPulseARemainingItemEveryTenSecondsAndEachFindRestartsTheCountdown) {
     start(2);
@@ -341,7 +341,7 @@ TEST_P(FindGoodsTimings, TheRewardLevelFollowsTheCountedSeconds) {
 INSTANTIATE_TEST_SUITE_P(Edges, FindGoodsTimings,
                          ::testing::Values(Timing{59.5, 60, 3}, Timing{60.5, 61, 2}, Timing{119.5, 120, 2},
                                            Timing{120.5, 121, 1}),
-                         [](const auto& info) { return std::to_string(info.param.seconds) + "s"; });
+                         [](const auto& p) { return std::to_string(p.param.seconds) + "s"; });
 
 // Thousands of random touches over a dozen games, each from its start until
 // the reward leads back to the map: no crash, and the reward opens once.

@@ -98,7 +98,7 @@ TEST_P(TapInEachLanguage, ShowsTheCardSpeaksTheNameAndWaitsTwoSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Map, TapInEachLanguage, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param ? "Chinese" : "English"; });
+                         [](const auto& p) { return p.param ? "Chinese" : "English"; });
 
 TEST_F(MapTest, ACardOnShowKeepsItsLanguage) {
     pickFirst();

@@ -76,7 +76,8 @@ TEST_F(MapTest, MonkeyKeepsTheMapWhole) {
             case 2: {
                 std::vector<Vec2> path{target()};
                 for (int i = coin(6); i >= 0; --i)
-                    path.push_back(path.back() + Vec2(coin(201) - 100.0f, coin(201) - 100.0f));
+                    path.push_back(path.back() + Vec2(static_cast<float>(coin(201)) - 100.0f,
+                                                      static_cast<float>(coin(201)) - 100.0f));
                 h->drag(path);
                 break;
             }

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     Renderers, WindowTest,
     ::testing::Values(Renderer{"software", {{"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}}},
                       Renderer{"opengl", {{"SDL_RENDER_DRIVER", "opengl"}, {"ASAN_OPTIONS", "detect_leaks=0"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_P(WindowTest, XScreenshotShowsTheGamesFrame) {
     if (!onPath("Xvfb") || !onPath("import")) GTEST_SKIP() << "needs Xvfb and ImageMagick's import";
