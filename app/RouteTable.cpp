@@ -1,11 +1,9 @@
 #include "app/RouteTable.h"
 
+#include "app/SceneTable.h"
 #include "framework/SceneRoutes.h"
-#include "games/find_goods/QXFindGoodsScene.h"
-#include "map/QXMainScene.h"
 
 void RouteTable::install() {
     SceneRoutes::clear();
-    SceneRoutes::set(Route::Map, &QXMainScene::scene);
-    SceneRoutes::set(Route::FindGoods, &QXFindGoodsScene::scene);
+    for (const auto& entry : SceneTable::entries()) SceneRoutes::set(entry.route, entry.scene);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Which scene class each route starts; one line per scene.
+// Fills the scene routes from the scene table.
 class RouteTable {
 public:
     static void install();

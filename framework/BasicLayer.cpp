@@ -13,41 +13,10 @@
 #include "framework/AssetName.h"
 #include "framework/CountingQuestions.h"
 #include "framework/SceneRoutes.h"
-#include "store/Store.h"
+#include "framework/SharedAssets.h"
+#include "framework/TimeSeededPick.h"
 
 using eng::Director;
-
-namespace {
-
-constexpr int kRewardButton = 500;
-constexpr int kRewardFrames = 9;
-constexpr const char* kRewardBackground = "wonderful/w_bg1.png";
-constexpr const char* kRewardPanel = "wonderful/w_bg2.png";
-constexpr const char* kGlowPrefix = "wonderful/w_cg/w_cg";
-constexpr const char* kTigerPrefix = "wonderful/w_lh/w_lh";
-constexpr const char* kGiraffePrefix = "wonderful/w_cjl/w_cjl";
-constexpr const char* kStarPrefixes[] = {"wonderful/w_star1/w_star1_", "wonderful/w_star2/w_star2_",
-                                         "wonderful/w_star3/w_star3_"};
-constexpr const char* kStickerPicture = "wonderful/w_pic%d_%d.png";
-constexpr const char* kStickerWord = "wonderful/w_word%d_%d.png";
-constexpr const char* kGoodSound = "music/zoo_good.mp3";
-constexpr const char* kStarSound = "music/zoo_star.mp3";
-constexpr const char* kButtonSound = "music/zoo_button.mp3";
-constexpr int kStar1 = 507, kStar2 = 508, kStar3 = 509;
-
-struct Pool {
-    int level;  // the level whose pictures show this pool
-    int size;
-    int offset;
-};
-
-Pool poolFor(int level) {
-    if (level == 1) return {1, 3, 0};
-    if (level == 2) return {2, 8, 3};
-    return {3, 8, 11};
-}
-
-}  // namespace
 
 BasicLayer::BasicLayer() = default;
 BasicLayer::~BasicLayer() = default;
@@ -194,10 +163,10 @@ eng::ValueList BasicLayer::getRandValue(int n) {
 
 eng::ValueList BasicLayer::getRandValue1(eng::ValueList values, int n) {
     // Reseeded from the clock's whole second, so two picks in one second agree.
-    srand48(static_cast<long>(eng::Clock::now()));
+    TimeSeededPick::reseed();
     eng::ValueList result;
     for (int k = 0; k < n && !values.empty(); ++k) {
-        long r = lrand48();
+        long r = TimeSeededPick::draw();
         size_t i = static_cast<size_t>(r) % values.size();
         result.push_back(values[i]);
         values.erase(values.begin() + static_cast<long>(i));
@@ -213,86 +182,13 @@ eng::ValueList BasicLayer::isEqualArr(const eng::ValueList& candidates, int answ
 
 void BasicLayer::playEffect(const std::string& file) { Director::instance().audio().playEffect(file); }
 
-void BasicLayer::wonderful(int level) {
-    auto& audio = Director::instance().audio();
-    audio.stopMusic(false);
-    playEffect(kGoodSound);
-    rewardLevel = level;
-    inputEnabled = false;
-
-    addBtnAtCenterByTag(512, 384, 10, kRewardButton, kRewardBackground, kRewardBackground, this, COORD_GL);
-    addPicAtCenter(512, 384, 12, 501, kRewardPanel, this, COORD_GL);
-    addAnimate(508, 345, 12, 502, kGlowPrefix, kRewardFrames, 1.0f, 0, true, this, this, COORD_GL);
-    if (level < 1) {
-        rewardDone = true;
-        return;
-    }
-    srand48(static_cast<long>(eng::Clock::now()));
-    Pool pool = poolFor(level);
-    int k = static_cast<int>(lrand48() % pool.size);
-    int sticker = pool.offset + k + 1;
-    std::string key = "stick" + std::to_string(sticker);
-    dm_write(key, dm_readint(key) + 1);
-
-    // Levels above 3 draw from the third pool, so they show its pictures too.
-    addPicAtCenter(508, 343, 12, 503, assetName(kStickerPicture, pool.level, k + 1), this, COORD_GL);
-    addPicAtCenter(554, 176, 12, 504, assetName(kStickerWord, pool.level, k + 1), this, COORD_GL);
-    addAnimate(427, 582, 13, kStar1, kStarPrefixes[0], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
+std::shared_ptr<eng::ButtonMenu> BasicLayer::addHomeButton(int tag) {
+    return addBtnAtCenterByTag(SharedAssets::kHomeX, SharedAssets::kHomeY, SharedAssets::kHomeZ, tag,
+                               SharedAssets::kHomePicture, SharedAssets::kHomePressed, this, COORD_GL);
 }
 
-std::vector<std::string> BasicLayer::rewardAssetNames() {
-    std::vector<std::string> out{kRewardBackground, kRewardPanel, kGoodSound, kStarSound, kButtonSound};
-    std::vector<const char*> prefixes{kGlowPrefix, kTigerPrefix, kGiraffePrefix};
-    for (const char* star : kStarPrefixes) prefixes.push_back(star);
-    for (const char* prefix : prefixes) {
-        for (int n = 1; n <= kRewardFrames; ++n) out.push_back(prefix + std::to_string(n) + ".png");
-    }
-    for (int level = 1; level <= 3; ++level) {
-        for (int k = 1; k <= poolFor(level).size; ++k) {
-            out.push_back(assetName(kStickerPicture, level, k));
-            out.push_back(assetName(kStickerWord, level, k));
-        }
-    }
-    return out;
-}
-
-void BasicLayer::finishReward() {
-    rewardDone = true;
-    addAnimate(353, 562, 11, 505, kTigerPrefix, kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
-    addAnimate(679, 569, 11, 506, kGiraffePrefix, kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
-}
-
-void BasicLayer::on_movie_end(eng::Node* sender) {
-    if (!sender) return;
-    switch (sender->tag()) {
-        case kStar1:
-            playEffect(kStarSound);
-            if (rewardLevel > 1) {
-                addAnimate(515, 606, 13, kStar2, kStarPrefixes[1], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
-            } else {
-                finishReward();
-            }
-            break;
-        case kStar2:
-            playEffect(kStarSound);
-            if (rewardLevel > 2) {
-                addAnimate(608, 596, 13, kStar3, kStarPrefixes[2], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
-            } else {
-                finishReward();
-            }
-            break;
-        case kStar3:
-            playEffect(kStarSound);
-            finishReward();
-            break;
-        default:
-            break;
-    }
-}
-
-void BasicLayer::onBtn(eng::Node* sender) {
-    if (!sender || !rewardDone || sender->tag() != kRewardButton) return;
-    playEffect(kButtonSound);
+void BasicLayer::goHome() {
+    playEffect(SharedAssets::kButtonSound);
     SceneRoutes::go(Route::Map);
 }
 

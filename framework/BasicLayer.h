@@ -19,8 +19,26 @@ enum COORD_TYPE {
 
 // The base of every scene layer: node helpers, the seconds counter, random
 // picks, counting questions and the reward screen shared by all games.
+// Scenes derive from it through SceneFactory, which adds their factories.
+//
+// Tags 500 … 509 belong to the reward screen in every scene; a scene's own
+// tags, named in its header, stay out of that range.
 class BasicLayer : public eng::Layer {
 public:
+    // The reward screen's nodes.
+    static constexpr int kRewardButtonTag = 500;  // full-screen background button
+    static constexpr int kRewardPanelTag = 501;
+    static constexpr int kRewardGlowTag = 502;
+    static constexpr int kRewardStickerTag = 503;
+    static constexpr int kRewardWordTag = 504;
+    static constexpr int kRewardTigerTag = 505;  // closing animations
+    static constexpr int kRewardGiraffeTag = 506;
+    static constexpr int kRewardStar1Tag = 507;
+    static constexpr int kRewardStar2Tag = 508;
+    static constexpr int kRewardStar3Tag = 509;
+    static constexpr int kRewardFirstTag = kRewardButtonTag;
+    static constexpr int kRewardLastTag = kRewardStar3Tag;
+
     BasicLayer();
     ~BasicLayer() override;
 
@@ -67,6 +85,12 @@ public:
     void wonderful(int level);
     // Every picture and sound the reward screen can ask for.
     static std::vector<std::string> rewardAssetNames();
+
+    // The home button every game and the sticker book show at the top left,
+    // with the scene's own tag; its press reaches onBtn like any other button.
+    std::shared_ptr<eng::ButtonMenu> addHomeButton(int tag);
+    // The home button's action: the button sound, then a new map.
+    void goHome();
 
 protected:
     // Common scene steps. Key releases end the program in every scene.

@@ -3,13 +3,16 @@
 #include <new>
 
 #include "engine/Scene.h"
+#include "framework/BasicLayer.h"
 
-// The two factories every scene class offers, written once.
+// The base of every scene class: a BasicLayer that also supplies the two
+// factories each scene offers, written once. Derive as
+//     class QXBathScene : public SceneFactory<QXBathScene> { ... };
 template <class LayerClass>
-class SceneFactory {
+class SceneFactory : public BasicLayer {
 public:
-    // A new initialised layer, or null.
-    static std::shared_ptr<LayerClass> makeLayer() {
+    // The layer factory: a new initialised layer, or null.
+    static std::shared_ptr<LayerClass> create() {
         // Fields start zeroed by their initialisers; allocation must not throw.
         LayerClass* raw = new (std::nothrow) LayerClass();
         if (!raw) return nullptr;
@@ -18,12 +21,11 @@ public:
         return layer;
     }
 
-    // A new empty scene holding one new layer as its only child.
-    static std::shared_ptr<eng::Scene> makeScene() {
-        auto scene = eng::Scene::create();
-        auto layer = makeLayer();
+    // The scene factory: a new empty scene holding one new layer as its only child.
+    static std::shared_ptr<eng::Scene> scene() {
+        auto made = eng::Scene::create();
         // A layer that could not be made leaves the scene empty rather than crashing the switch.
-        if (layer) scene->addChild(layer);
-        return scene;
+        if (auto layer = create()) made->addChild(layer);
+        return made;
     }
 };

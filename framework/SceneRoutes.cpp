@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 
 namespace {
 std::map<Route, SceneRoutes::Factory>& table() {
@@ -25,9 +26,32 @@ std::shared_ptr<eng::Scene> SceneRoutes::make(Route route) {
 
 bool SceneRoutes::go(Route route) {
     auto scene = make(route);
-    if (!scene) return false;
+    if (!scene) {
+        eng::Log::print("no scene for route %s yet", name(route));
+        return false;
+    }
     eng::Director::instance().replaceScene(scene);
     return true;
 }
 
 void SceneRoutes::clear() { table().clear(); }
+
+const char* SceneRoutes::name(Route route) {
+    switch (route) {
+        case Route::Map:
+            return "Map";
+        case Route::FindGoods:
+            return "FindGoods";
+        case Route::FindFood:
+            return "FindFood";
+        case Route::ClearShit:
+            return "ClearShit";
+        case Route::Bath:
+            return "Bath";
+        case Route::Digital:
+            return "Digital";
+        case Route::Stickers:
+            return "Stickers";
+    }
+    return "unknown";
+}

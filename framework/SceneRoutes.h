@@ -4,8 +4,9 @@
 
 #include "engine/Scene.h"
 
-// Every scene the game can switch to. The app fills in the factories; a
-// route without one starts nothing, so scenes can arrive one at a time.
+// Every scene the game can switch to. The app fills in the factories from its
+// scene table; a route without one logs a line and starts nothing, so scenes
+// can arrive one at a time.
 enum class Route { Map, FindGoods, FindFood, ClearShit, Bath, Digital, Stickers };
 
 class SceneRoutes {
@@ -17,4 +18,6 @@ public:
     // Replaces the running scene at the next frame; false if the route has no scene yet.
     static bool go(Route route);
     static void clear();
+    // The route's name for log lines, such as "FindFood".
+    static const char* name(Route route);
 };

@@ -7,9 +7,10 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "framework/AssetName.h"
-#include "framework/SceneFactory.h"
 #include "framework/SceneRoutes.h"
+#include "framework/SharedAssets.h"
 #include "store/Store.h"
+#include "store/StoreKeys.h"
 
 using eng::Director;
 
@@ -20,11 +21,7 @@ constexpr float kMapHeight = 1536;
 constexpr float kScreenWidth = 1024;
 constexpr float kScreenHeight = 768;
 
-constexpr int kStickerButton = 32;
-constexpr int kLanguageButton = 33;
-constexpr int kFirstAnimalTag = 10;
 constexpr int kAnimalCount = 16;
-constexpr int kFirstPopTag = 100;
 
 // Every picture and sound the map names, so the asset list below is made from the same names.
 constexpr const char* kTile = "mainRes/m_bg%d.png";
@@ -39,7 +36,6 @@ constexpr const char* kChineseVoice = "music/mu_ch%d.mp3";
 constexpr const char* kEnglishVoice = "music/mu_en%d.mp3";
 constexpr const char* kPopPrefix = "mainRes/m_pop/m_pop%d_";
 constexpr const char* kMusic = "music/zoo_bgm.mp3";
-constexpr const char* kButtonSound = "music/zoo_button.mp3";
 constexpr int kTiles = 4;
 constexpr int kAnimalFrames = 7;
 constexpr int kFrameFrames = 8;
@@ -71,9 +67,6 @@ std::vector<std::string> voices() {
 }
 
 }  // namespace
-
-std::shared_ptr<QXMainScene> QXMainScene::create() { return SceneFactory<QXMainScene>::makeLayer(); }
-std::shared_ptr<eng::Scene> QXMainScene::scene() { return SceneFactory<QXMainScene>::makeScene(); }
 
 void QXMainScene::onEntryDone() {
     // The map hears keys before anything else of its entry runs.
@@ -133,7 +126,7 @@ std::vector<std::string> QXMainScene::assetNames() {
     }
     for (const auto& v : voices()) out.push_back(v);
     out.push_back(kMusic);
-    out.push_back(kButtonSound);
+    out.push_back(SharedAssets::kButtonSound);
     return out;
 }
 
@@ -191,7 +184,7 @@ void QXMainScene::createBg() {
     addPicAtCenter(1544.5f, 1224, 4, 31, "mainRes/m_shu.png", content, COORD_GL);
 
     addBtnAtCenterByTag(80, 709, 5, kStickerButton, "mainRes/m_tz1.png", "mainRes/m_tz2.png", this, COORD_GL);
-    addLanguageButton(dm_readint("chOren") != 0);
+    addLanguageButton(dm_readint(StoreKeys::kLanguage) != 0);
 
     scheduleOnce(
         "addGame", [this](float dt) { addGame(dt); }, 1.0f);
@@ -226,17 +219,17 @@ void QXMainScene::zoomed(eng::ScrollView*) {}
 void QXMainScene::onBtn(eng::Node* sender) {
     if (!sender) return;
     if (sender->tag() == kLanguageButton) {
-        playEffect(kButtonSound);
+        playEffect(SharedAssets::kButtonSound);
         // The old button stays underneath; the new one on top takes the touches.
-        if (dm_readint("chOren") != 0) {
+        if (dm_readint(StoreKeys::kLanguage) != 0) {
             addLanguageButton(false);
-            dm_write("chOren", 0);
+            dm_write(StoreKeys::kLanguage, 0);
         } else {
             addLanguageButton(true);
-            dm_write("chOren", 1);
+            dm_write(StoreKeys::kLanguage, 1);
         }
     } else if (sender->tag() == kStickerButton) {
-        playEffect(kButtonSound);
+        playEffect(SharedAssets::kButtonSound);
         SceneRoutes::go(Route::Stickers);
     }
 }
@@ -269,7 +262,7 @@ void QXMainScene::touchEnded(const eng::Touch& touch) {
         auto it = std::find(animals.begin(), animals.end(), animal);
         // Picked for a pop-up while the finger was down: the tap does nothing.
         if (it == animals.end()) return;
-        playEffect(kButtonSound);
+        playEffect(SharedAssets::kButtonSound);
         animals.erase(it);
         selectedAnimals.push_back(animal);
         createKuang(animal);
@@ -279,7 +272,7 @@ void QXMainScene::touchEnded(const eng::Touch& touch) {
         if (pops.empty()) return;
         // A pop-up that went while the finger was down must not start the one that came after it.
         if (touchedPop != pops.front() && touchedPop != popAnimal) return;
-        playEffect(kButtonSound);
+        playEffect(SharedAssets::kButtonSound);
         nextScene(pops.front().get());
     }
 }
@@ -310,7 +303,7 @@ void QXMainScene::on_movie_end(eng::Node* sender) {
 }
 
 void QXMainScene::createZipai(eng::Node* frame) {
-    bool chinese = dm_readint("chOren") != 0;
+    bool chinese = dm_readint(StoreKeys::kLanguage) != 0;
     if (selectedAnimals.empty() || !frame) return;
     int n = frame->tag() - 39;
     eng::Vec2 f = frame->position();

@@ -9,18 +9,19 @@
 #include "engine/ScrollViewDelegate.h"
 #include "engine/Sprite.h"
 #include "engine/TouchListener.h"
-#include "framework/BasicLayer.h"
+#include "framework/SceneFactory.h"
 
 // The zoo map: the first scene and the hub. A map twice the screen in each
 // direction, sixteen animals to tap for their names, game pop-ups over
 // random animals, the sticker-book button and the language button.
-class QXMainScene : public BasicLayer, public eng::ScrollViewDelegate {
+class QXMainScene : public SceneFactory<QXMainScene>, public eng::ScrollViewDelegate {
 public:
-    using SpriteList = std::vector<std::shared_ptr<eng::Sprite>>;
+    static constexpr int kFirstAnimalTag = 10;  // animal i (from 0) on the map: 10 + i
+    static constexpr int kStickerButton = 32;   // the sticker-book button
+    static constexpr int kLanguageButton = 33;
+    static constexpr int kFirstPopTag = 100;  // the pop-up of game g (1 … 5): 100 + g
 
-    // The layer factory and the scene factory.
-    static std::shared_ptr<QXMainScene> create();
-    static std::shared_ptr<eng::Scene> scene();
+    using SpriteList = std::vector<std::shared_ptr<eng::Sprite>>;
 
     std::string className() const override { return "QXMainScene"; }
     void onEntryDone() override;

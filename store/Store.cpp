@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <initializer_list>
@@ -93,6 +94,8 @@ void dm_init() {
         eng::Log::print("error on db.. impossible!!!");
         std::exit(EXIT_FAILURE);
     }
+    // A second copy of the game on the same folder waits for the other's lock instead of failing.
+    sqlite3_busy_timeout(_db_main, kStoreBusyMilliseconds);
     // A first run that stopped between making the file and making the table
     // would otherwise leave a store that can never be written.
     sqlite3_exec(_db_main, kCreateTable, nullptr, nullptr, nullptr);
@@ -123,6 +126,53 @@ void dm_write(const std::string& key, const std::string& value) {
 }
 
 void dm_write(const std::string& key, int value) { dm_write(key, std::to_string(value)); }
+
+bool dm_add(const std::string& key, int delta, int* after) {
+    std::string k = dm_encrypt(key);
+    std::string error;
+    std::string ignored;
+    if (_db_main == nullptr) {
+        error = "database not open";
+    } else if (run("begin immediate", {}, error)) {
+        int rc = SQLITE_OK;
+        sqlite3_stmt* statement = statementFor("select value from varb where key=?", rc);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text64(statement, 1, k.data(), k.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+        long long old = 0;
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            std::string stored;
+            if (text)
+                stored.assign(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+            std::string value;
+            dm_decrypt(stored, value);
+            // Clamped first, so a huge stored number cannot overflow the sum below.
+            old = std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), INT_MIN, INT_MAX);
+        }
+        bool read = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        if (!read) error = sqlite3_errmsg(_db_main);
+        if (statement) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        }
+        if (read) {
+            long long sum = old + delta;
+            if (sum > INT_MAX) sum = INT_MAX;
+            if (sum < INT_MIN) sum = INT_MIN;
+            std::string v = dm_encrypt(std::to_string(sum));
+            run("delete from varb where key=?", {&k}, ignored);
+            if (run("insert into varb values(?,?)", {&k, &v}, error) && run("commit", {}, error)) {
+                if (after) *after = static_cast<int>(sum);
+                return true;
+            }
+        }
+        if (!sqlite3_get_autocommit(_db_main)) run("rollback", {}, ignored);
+    }
+    // A failed read is never taken as 0: the count stays as it was.
+    eng::Log::print("err:%s when dm_add(%s,%d)", error.c_str(), key.c_str(), delta);
+    return false;
+}
 
 std::string dm_read(const std::string& key) {
     if (_db_main == nullptr) return {};

@@ -12,6 +12,9 @@ extern std::string dm_documentdir;
 // The open database; null before dm_init and after dm_exit.
 extern sqlite3* _db_main;
 
+// How long a call waits for another process's lock before it gives up.
+constexpr int kStoreBusyMilliseconds = 5000;
+
 // Opens (on the first run creates) the database. Ends the process with a
 // failure status when it cannot be opened.
 void dm_init();
@@ -28,6 +31,13 @@ void dm_write(const std::string& key, int value);
 std::string dm_read(const std::string& key);
 // The leading integer of the stored text (atoi rules), 0 when there is none.
 int dm_readint(const std::string& key);
+
+// Adds delta to the integer under the key, reading and writing in one
+// immediate transaction so that no other process's change is lost between
+// the two. The result saturates at INT_MAX and INT_MIN. A read or write that
+// fails is logged and changes nothing; then false is returned. On success
+// `after` (if given) gets the stored value.
+bool dm_add(const std::string& key, int delta, int* after = nullptr);
 
 // Hooks applied to every key and written value, and to every value read.
 // Both pass the text through unchanged.

@@ -2,38 +2,26 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/CallBack.h"
 #include "engine/Chance.h"
-#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/MoveTo.h"
 #include "engine/ScaleTo.h"
 #include "engine/Sequence.h"
 #include "framework/AssetName.h"
-#include "framework/SceneFactory.h"
-#include "framework/SceneRoutes.h"
+#include "framework/SharedAssets.h"
+#include "framework/StarRule.h"
+#include "framework/TimeSeededPick.h"
 
 namespace {
 
 const char* const kMusic = "music/zoo_game1_bgm.mp3";
-const char* const kPassSound = "music/zoo_pass.mp3";
-const char* const kButtonSound = "music/zoo_button.mp3";
-const char* const kStars = "right_star.plist";
 const char* const kTray = "findRes/f_pic1.png";
 const char* const kPanel = "findRes/f_dt.png";
-const char* const kHome = "foodRes/fd_home.png";
-const char* const kHomePressed = "foodRes/fd_home1.png";
 const char* const kItem = "findRes/f_pic%d_%d.png";
 const char* const kItemPressed = "findRes/f_pic%d_%d_sel.png";
 
-constexpr int kTrayTag = 3;
-constexpr int kPanelTag = 4;
-constexpr int kHomeTag = 6;
-constexpr int kFirstItemTag = 41;
-constexpr int kLastItemTag = 49;
-constexpr int kHintTagOffset = 10;
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kSlideRise = 170;
 constexpr float kHintSeconds = 10.0f;
@@ -62,12 +50,10 @@ int targetTag(int level, int item) { return 10 * (level + 1) + item; }
 
 }  // namespace
 
-std::shared_ptr<QXFindGoodsScene> QXFindGoodsScene::create() { return SceneFactory<QXFindGoodsScene>::makeLayer(); }
-
-std::shared_ptr<eng::Scene> QXFindGoodsScene::scene() { return SceneFactory<QXFindGoodsScene>::makeScene(); }
-
 std::vector<std::string> QXFindGoodsScene::assetNames() {
-    std::vector<std::string> out{kMusic, kPassSound, kButtonSound, kStars, kTray, kPanel, kHome, kHomePressed};
+    std::vector<std::string> out{
+        kMusic, SharedAssets::kPassSound,   SharedAssets::kButtonSound, SharedAssets::kStarBurst, kTray,
+        kPanel, SharedAssets::kHomePicture, SharedAssets::kHomePressed};
     for (int which = 0; which < 3; ++which) {
         const Picture& pic = kPictures[which];
         out.emplace_back(pic.background);
@@ -102,8 +88,7 @@ void QXFindGoodsScene::addPointArr(int which) {
 
 void QXFindGoodsScene::createBg() {
     startTime1();
-    srand48(static_cast<long>(eng::Clock::now()));
-    level = static_cast<int>(lrand48() % 3);
+    level = TimeSeededPick::below(3);
     addPointArr(level);
     // Nothing acts until the tray is up.
     inputEnabled = false;
@@ -135,7 +120,7 @@ void QXFindGoodsScene::createBg() {
         }
     }
 
-    addBtnAtCenterByTag(72.5f, 715.5f, 6, kHomeTag, kHome, kHomePressed, this, COORD_GL);
+    addHomeButton(kHomeTag);
 
     for (auto& s : sliding) {
         s->runAction(eng::MoveTo::create(kSlideSeconds, s->position() + eng::Vec2(0, kSlideRise)));
@@ -192,8 +177,7 @@ void QXFindGoodsScene::onBtn(eng::Node* sender) {
     if (!sender || !inputEnabled) return;
     int t = sender->tag();
     if (t == kHomeTag) {
-        playEffect(kButtonSound);
-        SceneRoutes::go(Route::Map);
+        goHome();
         return;
     }
     if (t < kFirstItemTag || t > kLastItemTag) return;
@@ -212,9 +196,9 @@ void QXFindGoodsScene::onBtn(eng::Node* sender) {
     if (target) {
         eng::Vec2 at = target->position();
         addPicAtCenter(at.x, at.y, 1, target->tag(), assetName(kPictures[level].found, k), this, COORD_GL);
-        addParticleEffect(at.x, at.y, 1, 0, kStars, this, this, COORD_GL);
+        addParticleEffect(at.x, at.y, 1, 0, SharedAssets::kStarBurst, this, this, COORD_GL);
     }
-    playEffect(kPassSound);
+    playEffect(SharedAssets::kPassSound);
     if (target) {
         removeChild(target, true);
         std::erase(targetVec, target);
@@ -226,13 +210,4 @@ void QXFindGoodsScene::onBtn(eng::Node* sender) {
 
 void QXFindGoodsScene::on_movie_end(eng::Node* sender) { BasicLayer::on_movie_end(sender); }
 
-void QXFindGoodsScene::gameOver(float) {
-    int counted = stopTime1();
-    int stars = 3;
-    if (counted > 120) {
-        stars = 1;
-    } else if (counted > 60) {
-        stars = 2;
-    }
-    wonderful(stars);
-}
+void QXFindGoodsScene::gameOver(float) { wonderful(StarRule::levelForSeconds(stopTime1())); }

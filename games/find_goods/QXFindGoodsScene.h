@@ -7,16 +7,20 @@
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "framework/BasicLayer.h"
+#include "framework/SceneFactory.h"
 
 // Find the goods: one of three pictures hides three or four items; a tray of
 // panels slides up showing each item unfound, and every tap on an item swaps
 // its panel to the found look. The reward opens a second after the last find.
-class QXFindGoodsScene : public BasicLayer {
+class QXFindGoodsScene : public SceneFactory<QXFindGoodsScene> {
 public:
-    // The layer factory and the scene factory.
-    static std::shared_ptr<QXFindGoodsScene> create();
-    static std::shared_ptr<eng::Scene> scene();
+    static constexpr int kTrayTag = 3;
+    static constexpr int kPanelTag = 4;
+    static constexpr int kHomeTag = 6;
+    static constexpr int kFirstItemTag = 41;  // item k's button and menu: 40 + k
+    static constexpr int kLastItemTag = 49;
+    static constexpr int kHintTagOffset = 10;  // the pulsing copy of item button t: t + 10
+
     // Every picture, particle description and sound the scene can ask for.
     static std::vector<std::string> assetNames();
 

@@ -4,14 +4,13 @@
 
 #include <set>
 
-#include "Harness.h"
+#include "GameFixture.h"
 #include "ProbeLayer.h"
-#include "app/RouteTable.h"
+#include "app/SceneTable.h"
 #include "engine/Chance.h"
 #include "engine/Files.h"
 #include "framework/BasicLayer.h"
 #include "framework/SceneRoutes.h"
-#include "games/find_goods/QXFindGoodsScene.h"
 #include "map/QXMainScene.h"
 #include "store/Store.h"
 
@@ -20,8 +19,9 @@ namespace {
 std::set<std::string> catalogue() {
     std::set<std::string> all;
     for (const auto& n : BasicLayer::rewardAssetNames()) all.insert(n);
-    for (const auto& n : QXMainScene::assetNames()) all.insert(n);
-    for (const auto& n : QXFindGoodsScene::assetNames()) all.insert(n);
+    for (const auto& scene : SceneTable::entries()) {
+        for (const auto& n : scene.assetNames()) all.insert(n);
+    }
     return all;
 }
 
@@ -36,62 +36,58 @@ TEST(AssetNames, EveryNameTheScenesCanAskForIsInThePack) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
 }
 
-class AssetRun : public ::testing::Test {
+class AssetRun : public GameFixture {
 protected:
     void SetUp() override {
-        h_ = std::make_unique<Harness>();
+        start();
         eng::Files::setLookupObserver([this](const std::string& n) { asked_.insert(n); });
     }
     void TearDown() override {
         eng::Files::setLookupObserver(nullptr);
-        h_.reset();
-        SceneRoutes::clear();
+        GameFixture::TearDown();
     }
     void expectAllCatalogued() {
         auto names = catalogue();
-        for (const auto& c : h_->audio().calls()) {
+        for (const auto& c : h->audio().calls()) {
             // The stand-in game scene's own sounds are the test's, not the game's.
             if (!c.file.empty() && c.file.rfind("music/probe_", 0) != 0) asked_.insert(c.file);
         }
         ASSERT_FALSE(asked_.empty());
         for (const auto& n : asked_) EXPECT_TRUE(names.count(n)) << n << " is asked for but not catalogued";
     }
-    std::unique_ptr<Harness> h_;
     std::set<std::string> asked_;
 };
 
 TEST_F(AssetRun, TheMapAsksOnlyForCataloguedNames) {
-    h_->launch();
-    auto* map = h_->layerAs<QXMainScene>();
+    h->launch();
+    auto* map = h->layerAs<QXMainScene>();
     ASSERT_NE(map, nullptr);
     // Name every animal in both languages, wherever it stands.
     for (int language = 0; language < 2; ++language) {
-        h_->tap(970, 709);
+        h->tap(970, 709);
         for (size_t i = 0; i < map->animals.size() + map->selectedAnimals.size(); ++i) {
             if (map->animals.empty()) break;
             auto animal = map->animals.front();
             map->scrollView->setOffset(eng::Vec2(512 - animal->position().x, 384 - animal->position().y));
-            h_->frame();
+            h->frame();
             eng::Vec2 p = animal->position() + map->scrollView->offset();
-            h_->tap(p.x, p.y);
-            h_->advance(2.1);
+            h->tap(p.x, p.y);
+            h->advance(2.1);
         }
     }
     // Let every game's pop-up show.
-    for (int i = 0; i < 40; ++i) h_->advance(12);
+    for (int i = 0; i < 40; ++i) h->advance(12);
     expectAllCatalogued();
 }
 
 TEST_F(AssetRun, TheRewardAsksOnlyForCataloguedNames) {
-    dm_init();
-    RouteTable::install();
     for (int level = 0; level <= 3; ++level) {
         for (int second = 0; second < 8; ++second) {
-            h_->run(ProbeLayer::scene());
-            h_->layerAs<ProbeLayer>()->wonderful(level);
-            h_->advance(3.5);
-            h_->tap(512, 384);
-            h_->advance(1.1);
+            h->run(ProbeLayer::scene());
+            h->layerAs<ProbeLayer>()->wonderful(level);
+            h->advance(3.5);
+            h->tap(512, 384);
+            h->advance(1.1);
         }
     }
     expectAllCatalogued();

@@ -1,6 +1,10 @@
 #include "Harness.h"
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,10 +25,6 @@
 namespace fs = std::filesystem;
 using eng::Director;
 
-namespace {
-constexpr double kFrame = 1.0 / 60;
-}
-
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(const Options& options)
@@ -33,7 +33,12 @@ Harness::Harness(const Options& options)
     d.reset();
     char tmpl[] = "/tmp/zoo-test-XXXXXX";
     char* made = mkdtemp(tmpl);
-    dataDir_ = made ? made : "/tmp";
+    // Without a folder of its own the test must not go on: tear-down would delete a shared one.
+    if (!made) {
+        ADD_FAILURE() << "cannot make a data folder for the test: " << std::strerror(errno);
+    } else {
+        dataDir_ = made;
+    }
     eng::Files::setWritableDir(dataDir_);
     eng::Files::setAssetRoots({options.assets.empty() ? packDir() : options.assets});
     eng::Clock::useVirtual(options.epoch);
@@ -57,7 +62,7 @@ Harness::~Harness() {
     eng::Chance::useSystem();
     eng::Clock::useReal();
     std::error_code ec;
-    fs::remove_all(dataDir_, ec);
+    if (!dataDir_.empty()) fs::remove_all(dataDir_, ec);
 }
 
 std::string Harness::packDir() {

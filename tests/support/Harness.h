@@ -13,6 +13,8 @@
 // folder, recorded sound and captured log lines. One at a time.
 class Harness {
 public:
+    // One frame of the virtual clock.
+    static constexpr double kFrame = 1.0 / 60;
     struct Options {
         std::string assets;  // asset root; empty = the generated pack
         long epoch = 1'800'000'000;

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "engine/TouchListener.h"
-#include "framework/BasicLayer.h"
 #include "framework/SceneFactory.h"
 
 // A scene layer for tests: it follows the usual entry and leave steps and
 // records what reaches its handlers, with the virtual time of each call.
-class ProbeLayer : public BasicLayer {
+class ProbeLayer : public SceneFactory<ProbeLayer> {
 public:
     std::string className() const override { return "ProbeLayer"; }
     void onEntryDone() override;
@@ -18,8 +17,6 @@ public:
     void on_movie_end(eng::Node* sender) override;
     bool touchBegan(const eng::Touch& t) override;
     void touchEnded(const eng::Touch& t) override;
-
-    static std::shared_ptr<eng::Scene> scene() { return SceneFactory<ProbeLayer>::makeScene(); }
 
     std::shared_ptr<eng::TouchListener> touchListener;
     std::vector<std::pair<int, double>> buttons;    // tag, time

@@ -7,8 +7,7 @@
 #include <random>
 #include <set>
 
-#include "Harness.h"
-#include "app/RouteTable.h"
+#include "GameFixture.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/ImageButton.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr const char* kPass = "music/zoo_pass.mp3";
 constexpr const char* kGood = "music/zoo_good.mp3";
 
@@ -62,21 +60,12 @@ std::string named(const char* format, int k) {
     return buf;
 }
 
-class FindGoodsTest : public ::testing::Test {
+class FindGoodsTest : public GameFixture {
 protected:
-    void TearDown() override {
-        h.reset();
-        SceneRoutes::clear();
-    }
-
-    void start(int level) {
+    void begin(int level) {
         Harness::Options o;
         o.epoch = epochFor(level);
-        h = std::make_unique<Harness>(o);
-        RouteTable::install();
-        dm_init();
-        h->run(QXFindGoodsScene::scene());
-        game = h->layerAs<QXFindGoodsScene>();
+        game = enter<QXFindGoodsScene>(Route::FindGoods, o);
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->level, level);
         built = h->now();
@@ -102,13 +91,12 @@ protected:
     }
     std::vector<eng::Node*> targets(int level, int k) const { return h->findAll(10 * (level + 1) + k); }
 
-    std::unique_ptr<Harness> h;
     QXFindGoodsScene* game = nullptr;
     double built = 0;
 };
 
 TEST_F(FindGoodsTest, EntryPlaysItsMusicAndPressesDuringTheSlideInDoNothing) {
-    start(1);
+    begin(1);
     const auto& calls = h->audio().calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].what, "music");
@@ -138,7 +126,7 @@ class FindGoodsLayouts : public FindGoodsTest, public ::testing::WithParamInterf
 
 TEST_P(FindGoodsLayouts, EachFindSwapsTheLookBurstsStarsAndCannotBeRepeated) {
     const Layout& L = GetParam();
-    start(L.level);
+    begin(L.level);
     slideIn();
 
     auto* tray = h->find(3);
@@ -199,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FindGoodsLayouts, ::testing::ValuesIn(kLayout
                          [](const auto& p) { return "level" + std::to_string(p.param.level); });
 
 TEST_F(FindGoodsTest, HintsPulseARemainingItemEveryTenSecondsAndEachFindRestartsTheCountdown) {
-    start(2);
+    begin(2);
     slideIn();
 
     // The first hint comes ten seconds after building.
@@ -250,7 +238,7 @@ TEST_F(FindGoodsTest, HintsPulseARemainingItemEveryTenSecondsAndEachFindRestarts
 }
 
 TEST_F(FindGoodsTest, HintsNeverPickAFoundItemAndStopWhenAllAreFound) {
-    start(1);
+    begin(1);
     slideIn();
     press(1);
     press(3);
@@ -270,7 +258,7 @@ TEST_F(FindGoodsTest, HintsNeverPickAFoundItemAndStopWhenAllAreFound) {
 }
 
 TEST_F(FindGoodsTest, TheHomeButtonAfterTheSlideInLeadsToANewMapWithTheButtonSound) {
-    start(0);
+    begin(0);
     slideIn();
     h->audio().clear();
     h->tap(72.5f, 715.5f);
@@ -284,7 +272,7 @@ TEST_F(FindGoodsTest, TheHomeButtonAfterTheSlideInLeadsToANewMapWithTheButtonSou
 }
 
 TEST_F(FindGoodsTest, AKeyReleaseEndsTheProgram) {
-    start(0);
+    begin(0);
     h->key();
     EXPECT_TRUE(eng::Director::instance().endRequested());
 }
@@ -302,7 +290,7 @@ class FindGoodsTimings : public FindGoodsTest, public ::testing::WithParamInterf
 
 TEST_P(FindGoodsTimings, TheRewardLevelFollowsTheCountedSeconds) {
     const Timing& c = GetParam();
-    start(0);
+    begin(0);
     slideIn();
     press(1);
     press(2);
@@ -349,7 +337,7 @@ TEST_F(FindGoodsTest, MonkeyTouchesReachTheRewardOnce) {
     int total = 0;
     for (int run = 0; run < 12; ++run) {
         SCOPED_TRACE(run);
-        start(run % 3);
+        begin(run % 3);
         std::mt19937 rng(1234 + run);
         std::uniform_real_distribution<float> sx(-20, 1044), sy(-20, 788), jitter(-60, 60);
         std::uniform_int_distribution<int> pick(0, 9);
@@ -390,7 +378,7 @@ TEST_F(FindGoodsTest, EveryAssetTheSceneUsesIsCataloguedAndInThePack) {
     auto names = QXFindGoodsScene::assetNames();
     std::set<std::string> catalogue(names.begin(), names.end());
     for (int level = 0; level < 3; ++level) {
-        start(level);
+        begin(level);
         std::set<std::string> used;
         auto note = [&] {
             std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
@@ -429,7 +417,7 @@ TEST_F(FindGoodsTest, ScreenshotsOfSlideInHintAndFind) {
     fs::path dir = fs::temp_directory_path() / "zoo-find-goods-shots";
     fs::create_directories(dir);
     for (int level = 0; level < 3; ++level) {
-        start(level);
+        begin(level);
         std::string L = std::to_string(level);
         h->advance(0.25);
         EXPECT_TRUE(h->screenshot((dir / ("slide_in_" + L + ".png")).string()));

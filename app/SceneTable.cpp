@@ -1,0 +1,19 @@
+#include "app/SceneTable.h"
+
+#include "games/find_goods/QXFindGoodsScene.h"
+#include "map/QXMainScene.h"
+
+const std::vector<SceneEntry>& SceneTable::entries() {
+    static const std::vector<SceneEntry> table = {
+        {Route::Map, &QXMainScene::scene, &QXMainScene::assetNames, "QXMainScene"},
+        {Route::FindGoods, &QXFindGoodsScene::scene, &QXFindGoodsScene::assetNames, "QXFindGoodsScene"},
+    };
+    return table;
+}
+
+const SceneEntry* SceneTable::find(Route route) {
+    for (const auto& e : entries()) {
+        if (e.route == route) return &e;
+    }
+    return nullptr;
+}

@@ -1,0 +1,121 @@
+// The reward screen of BasicLayer: opened by every game with wonderful(level),
+// it awards one sticker of the level's pool, plays the stars in turn and then
+// lets its full-screen background lead back to a new map.
+#include "engine/Director.h"
+#include "framework/AssetName.h"
+#include "framework/BasicLayer.h"
+#include "framework/SharedAssets.h"
+#include "framework/TimeSeededPick.h"
+#include "store/Store.h"
+#include "store/StoreKeys.h"
+
+namespace {
+
+constexpr int kRewardFrames = 9;
+constexpr const char* kRewardBackground = "wonderful/w_bg1.png";
+constexpr const char* kRewardPanel = "wonderful/w_bg2.png";
+constexpr const char* kGlowPrefix = "wonderful/w_cg/w_cg";
+constexpr const char* kTigerPrefix = "wonderful/w_lh/w_lh";
+constexpr const char* kGiraffePrefix = "wonderful/w_cjl/w_cjl";
+constexpr const char* kStarPrefixes[] = {"wonderful/w_star1/w_star1_", "wonderful/w_star2/w_star2_",
+                                         "wonderful/w_star3/w_star3_"};
+constexpr const char* kStickerPicture = "wonderful/w_pic%d_%d.png";
+constexpr const char* kStickerWord = "wonderful/w_word%d_%d.png";
+constexpr const char* kGoodSound = "music/zoo_good.mp3";
+constexpr const char* kStarSound = "music/zoo_star.mp3";
+
+struct Pool {
+    int level;  // the level whose pictures show this pool
+    int size;
+    int offset;
+};
+
+Pool poolFor(int level) {
+    if (level == 1) return {1, 3, 0};
+    if (level == 2) return {2, 8, 3};
+    return {3, 8, 11};
+}
+
+}  // namespace
+
+void BasicLayer::wonderful(int level) {
+    eng::Director::instance().audio().stopMusic(false);
+    playEffect(kGoodSound);
+    rewardLevel = level;
+    inputEnabled = false;
+
+    addBtnAtCenterByTag(512, 384, 10, kRewardButtonTag, kRewardBackground, kRewardBackground, this, COORD_GL);
+    addPicAtCenter(512, 384, 12, kRewardPanelTag, kRewardPanel, this, COORD_GL);
+    addAnimate(508, 345, 12, kRewardGlowTag, kGlowPrefix, kRewardFrames, 1.0f, 0, true, this, this, COORD_GL);
+    if (level < 1) {
+        rewardDone = true;
+        return;
+    }
+    Pool pool = poolFor(level);
+    int k = TimeSeededPick::below(pool.size);
+    int sticker = pool.offset + k + 1;
+    // One transaction, so a second copy of the game awarding at the same time loses nothing.
+    dm_add(StoreKeys::stock(sticker), 1);
+
+    // Levels above 3 draw from the third pool, so they show its pictures too.
+    addPicAtCenter(508, 343, 12, kRewardStickerTag, assetName(kStickerPicture, pool.level, k + 1), this, COORD_GL);
+    addPicAtCenter(554, 176, 12, kRewardWordTag, assetName(kStickerWord, pool.level, k + 1), this, COORD_GL);
+    addAnimate(427, 582, 13, kRewardStar1Tag, kStarPrefixes[0], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
+}
+
+std::vector<std::string> BasicLayer::rewardAssetNames() {
+    std::vector<std::string> out{kRewardBackground, kRewardPanel, kGoodSound, kStarSound, SharedAssets::kButtonSound};
+    std::vector<const char*> prefixes{kGlowPrefix, kTigerPrefix, kGiraffePrefix};
+    for (const char* star : kStarPrefixes) prefixes.push_back(star);
+    for (const char* prefix : prefixes) {
+        for (int n = 1; n <= kRewardFrames; ++n) out.push_back(prefix + std::to_string(n) + ".png");
+    }
+    for (int level = 1; level <= 3; ++level) {
+        for (int k = 1; k <= poolFor(level).size; ++k) {
+            out.push_back(assetName(kStickerPicture, level, k));
+            out.push_back(assetName(kStickerWord, level, k));
+        }
+    }
+    return out;
+}
+
+void BasicLayer::finishReward() {
+    rewardDone = true;
+    addAnimate(353, 562, 11, kRewardTigerTag, kTigerPrefix, kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
+    addAnimate(679, 569, 11, kRewardGiraffeTag, kGiraffePrefix, kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
+}
+
+void BasicLayer::on_movie_end(eng::Node* sender) {
+    if (!sender) return;
+    switch (sender->tag()) {
+        case kRewardStar1Tag:
+            playEffect(kStarSound);
+            if (rewardLevel > 1) {
+                addAnimate(515, 606, 13, kRewardStar2Tag, kStarPrefixes[1], kRewardFrames, 1.0f, 1, false, this, this,
+                           COORD_GL);
+            } else {
+                finishReward();
+            }
+            break;
+        case kRewardStar2Tag:
+            playEffect(kStarSound);
+            if (rewardLevel > 2) {
+                addAnimate(608, 596, 13, kRewardStar3Tag, kStarPrefixes[2], kRewardFrames, 1.0f, 1, false, this, this,
+                           COORD_GL);
+            } else {
+                finishReward();
+            }
+            break;
+        case kRewardStar3Tag:
+            playEffect(kStarSound);
+            finishReward();
+            break;
+        default:
+            break;
+    }
+}
+
+void BasicLayer::onBtn(eng::Node* sender) {
+    if (!sender || !rewardDone || sender->tag() != kRewardButtonTag) return;
+    goHome();
+}

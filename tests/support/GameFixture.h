@@ -1,0 +1,36 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Harness.h"
+#include "framework/SceneRoutes.h"
+
+// The fixture of every scene test: it owns the harness, installs the scene
+// routes from the scene table and opens the store, and undoes all of it
+// after the test. Tests start their scene with enter<T>() (or h->launch()
+// for the whole game) and then drive h.
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr double kFrame = Harness::kFrame;
+
+    void TearDown() override;
+
+    // A fresh harness (a new data folder) with the routes installed and the store open.
+    Harness& start(const Harness::Options& options = {});
+    // Runs the route's scene as the first one on the current harness (started
+    // with defaults if there is none), so a test can fill the store first; the layer, or null.
+    eng::Node* show(Route route);
+    template <class T>
+    T* show(Route route) {
+        return dynamic_cast<T*>(show(route));
+    }
+    // start(options), then show(route).
+    template <class T>
+    T* enter(Route route, const Harness::Options& options = {}) {
+        start(options);
+        return show<T>(route);
+    }
+
+    std::unique_ptr<Harness> h;
+};
