@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "BenchRegistry.h"
 #include "BenchWorld.h"
 #include "FrameBench.h"
 #include "HeadlessBench.h"
@@ -20,8 +21,10 @@ void usage(const char* program) {
         "usage: %s [--quick] [--round-trips N] [--only NAME]\n"
         "  --quick          fewer rounds and 100 round trips, for a first look\n"
         "  --round-trips N  map -> game -> map trips for the memory figure (default 1000)\n"
-        "  --only NAME      one of: entry, frame, update, headless, memory, store\n",
+        "  --only NAME      one of: entry, frame, update, headless, memory, store",
         program);
+    for (const auto& scene : BenchRegistry::entries()) std::printf(", %s", scene.name.c_str());
+    std::printf("\n");
 }
 
 }  // namespace
@@ -55,6 +58,9 @@ int main(int argc, char** argv) {
         if (wanted("update")) UpdateBench::run(world, table, rounds);
         if (wanted("memory")) MemoryBench::run(world, table, trips);
         if (wanted("store")) StoreBench::run(table, rounds);
+        for (const auto& scene : BenchRegistry::entries()) {
+            if (wanted(scene.name.c_str())) scene.run(world, table, rounds);
+        }
     }
     if (wanted("headless")) HeadlessBench::run(table, rounds < 15 ? 3 : 5);
     std::printf("\n");
