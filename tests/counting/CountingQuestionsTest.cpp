@@ -115,8 +115,10 @@ TEST_F(CountingTest, FilterDropsOutOfRangeAnswerAndRepeatsKeepingOrder) {
 }
 
 // Every question data(50) can make, reached through the random values the
-// draw maps to it; then a few more rounds of choices for each.
-TEST_F(CountingTest, EveryQuestionOfFiftyIsDrawnAndGetsSoundChoices) {
+// draw maps to it; then a few more rounds of choices for each. The wrong
+// answers are only checked against the generator's own candidate list here;
+// the hand-worked table below checks that list.
+TEST_F(CountingTest, EveryQuestionOfFiftyIsDrawnWithFourDistinctChoicesFromItsCandidates) {
     const int n = 50;
     int records = 0;
     for (uint32_t x = 1; x <= 49; ++x) {
@@ -138,6 +140,59 @@ TEST_F(CountingTest, EveryQuestionOfFiftyIsDrawnAndGetsSoundChoices) {
         }
     }
     EXPECT_EQ(records, 49 * 50);
+    EXPECT_TRUE(lines_.empty());
+}
+
+// Questions drawn by data(n) from chosen random values, with their wrong
+// answers worked out by hand from the rules. A first pick at index i takes
+// the i-th wrong answer (wrapping at the list's length) and zero picks take
+// the front after it, so the choices show the whole list, its order and its length.
+TEST_F(CountingTest, DrawnQuestionsOfferTheHandWorkedWrongAnswersInOrder) {
+    struct Case {
+        const char* why;
+        int n;
+        std::vector<uint32_t> draws;  // X - 1, operation, B
+        std::vector<int> rec;
+        std::vector<int> wrong;
+    };
+    const std::vector<Case> cases = {
+        {"a sum with a two-digit answer",
+         50,
+         {12, 0, 5},
+         {8, 0, 5, 13},
+         {8, 5, 12, 11, 10, 14, 15, 16, 1, 3, 31, 30, 32, 40, 85, 58, 17}},
+        {"answer 11: its digits count", 50, {10, 1, 2}, {13, 1, 2, 11}, {13, 2, 10, 9, 8, 12, 14, 1, 6, 15, 26, 33}},
+        {"a difference of 11 or more: its digits swapped",
+         50,
+         {41, 1, 3},
+         {45, 1, 3, 42},
+         {45, 3, 41, 40, 39, 43, 44, 4, 2, 24, 23, 25, 15, 48, 75, 46}},
+        {"a sum with A below B: B - A and B / A",
+         50,
+         {9, 0, 7},
+         {3, 0, 7, 10},
+         {3, 7, 9, 8, 11, 12, 13, 4, 2, 21, 37, 73, 14}},
+        {"n = 2, adding", 2, {0, 0, 0}, {1, 0, 0, 1}, {0, 2, 3, 4, 10, 5}},
+        {"n = 2, subtracting", 2, {0, 1, 0}, {1, 1, 0, 1}, {0, 2, 3, 4, 10, 5}},
+        {"n = 100, the largest sum", 100, {98, 0, 0}, {99, 0, 0, 99}, {0, 98, 97, 96, 9}},
+        {"n = 100, the largest subtrahend", 100, {0, 1, 98}, {99, 1, 98, 1}, {99, 98, 0, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const size_t len = c.wrong.size();
+        for (size_t i = 0; i <= len; ++i) {
+            std::vector<uint32_t> values = c.draws;
+            for (uint32_t v : {static_cast<uint32_t>(i), 0u, 0u, 0u, 0u, 0u, 0u}) values.push_back(v);
+            script(values);
+            eng::ValueList result = CountingQuestions::data(c.n);
+            ASSERT_EQ(result.size(), 2u);
+            ASSERT_EQ(ints(result[0].asList()), c.rec);
+            std::vector<int> rest = c.wrong;
+            const int first = rest[i % len];
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i % len));
+            EXPECT_EQ(ints(result[1].asList()), (std::vector<int>{first, rest[0], rest[1], c.rec[3]})) << "pick " << i;
+        }
+    }
     EXPECT_TRUE(lines_.empty());
 }
 
