@@ -1,5 +1,6 @@
 #include "app/SceneTable.h"
 
+#include "games/find_food/QXFindFoodScene.h"
 #include "games/find_goods/QXFindGoodsScene.h"
 #include "map/QXMainScene.h"
 
@@ -7,6 +8,7 @@ const std::vector<SceneEntry>& SceneTable::entries() {
     static const std::vector<SceneEntry> table = {
         {Route::Map, &QXMainScene::scene, &QXMainScene::assetNames, "QXMainScene"},
         {Route::FindGoods, &QXFindGoodsScene::scene, &QXFindGoodsScene::assetNames, "QXFindGoodsScene"},
+        {Route::FindFood, &QXFindFoodScene::scene, &QXFindFoodScene::assetNames, "QXFindFoodScene"},
     };
     return table;
 }
