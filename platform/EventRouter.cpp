@@ -31,8 +31,13 @@ void EventRouter::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             window(e.window);
             break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && keys_)
+                keys_->down(static_cast<int>(e.key.keysym.sym), static_cast<double>(SDL_GetTicks64()) / 1000.0);
+            break;
         case SDL_KEYUP:
-            if (!e.key.repeat) d.keyUp(static_cast<int>(e.key.keysym.sym));
+            if (!e.key.repeat && (!keys_ || keys_->up(static_cast<int>(e.key.keysym.sym))))
+                d.keyUp(static_cast<int>(e.key.keysym.sym));
             break;
         // SDL also reports touches as mouse events; those are taken from the finger events.
         case SDL_MOUSEBUTTONDOWN:

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "engine/Application.h"
+#include "platform/KeyGate.h"
 
 namespace platform {
 
@@ -14,6 +15,8 @@ public:
     void pump();
     void handle(const SDL_Event& event);
     bool inBackground() const { return background_; }
+    // Key releases pass through the gate (the child lock); null lets every release through.
+    void setKeyGate(KeyGate* gate) { keys_ = gate; }
 
 private:
     void window(const SDL_WindowEvent& e);
@@ -21,6 +24,7 @@ private:
     void toForeground();
 
     eng::Application& app_;
+    KeyGate* keys_ = nullptr;
     bool background_ = false;
     bool mouseDown_ = false;
     bool fingerDown_ = false;

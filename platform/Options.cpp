@@ -62,6 +62,26 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         if (arg == "--help" || arg == "-h") {
             if (!flag()) return false;
             out.help = true;
+        } else if (arg == "--version") {
+            if (!flag()) return false;
+            out.version = true;
+        } else if (arg == "--mute") {
+            if (!flag()) return false;
+            out.mute = true;
+        } else if (arg == "--no-music") {
+            if (!flag()) return false;
+            out.noMusic = true;
+        } else if (arg == "--child-lock") {
+            if (!flag()) return false;
+            out.childLock = true;
+        } else if (arg == "--volume") {
+            if (!takeValue("a number from 0 to 100")) return false;
+            unsigned long long v = 0;
+            if (!parseUnsigned(value, 100, v)) {
+                error = "--volume wants a whole number from 0 to 100, not '" + value + "'";
+                return false;
+            }
+            out.volume = static_cast<int>(v);
         } else if (arg == "--fullscreen") {
             if (!flag()) return false;
             out.fullscreen = true;
@@ -122,17 +142,23 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
     return true;
 }
 
-std::string usageText(const std::string& program) {
+std::string usageText(const std::string& program, const std::string& dataFolder) {
     return "Usage: " + program +
            " [options]\n"
            "\n"
            "Options:\n"
            "  --help             show this text and exit\n"
+           "  --version          show the version and exit\n"
            "  --assets DIR       read pictures and sounds from DIR\n"
-           "  --data DIR         keep the saved game in DIR (default: $XDG_DATA_HOME/<game>,\n"
-           "                     else ~/.local/share/<game>)\n"
+           "  --data DIR         keep the saved game in DIR (default: " +
+           (dataFolder.empty() ? std::string("none found; give --data") : dataFolder) +
+           ")\n"
            "  --window WxH       window size in pixels (default 1024x768)\n"
            "  --fullscreen       fill the screen\n"
+           "  --mute             no sound at all\n"
+           "  --no-music         names and sounds, but no background music\n"
+           "  --volume N         loudness from 0 to 100 (default 100)\n"
+           "  --child-lock       keys do not end the game; hold Escape for 3 seconds to end it\n"
            "  --headless         run without a display or sound device (needs --script)\n"
            "  --script FILE      run the commands in FILE, - for standard input\n"
            "  --seed N           make the random picks repeatable\n"
@@ -143,7 +169,8 @@ std::string usageText(const std::string& program) {
            "  wait SECONDS       run the game for SECONDS (frames of 1/60 s)\n"
            "  tap X Y            touch and release at design point X Y (origin bottom left)\n"
            "  down X Y | move X Y | up X Y   one step of a touch\n"
-           "  key [CODE]         release a key\n"
+           "  key [CODE]         release a key (default 27, Escape)\n"
+           "  keydown [CODE]     press a key and hold it until 'key'\n"
            "  shot FILE.png      save the current frame as a 1024x768 picture\n"
            "  tree               print the running scene as one line of JSON\n"
            "  quit               end the run\n";

@@ -9,6 +9,7 @@ namespace platform {
 struct RunnerConfig {
     std::string gameName = "zoo";  // data folder name
     std::string windowTitle = "My Game";
+    std::string version;                        // what --version prints after the game's name
     std::vector<std::string> defaultAssetDirs;  // tried in order when --assets is not given
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ScriptRunner.h"
 
+#include <climits>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -90,11 +91,15 @@ bool ScriptRunner::execute(const std::string& text) {
         if (point(p)) d.touchMove(p);
     } else if (cmd == "up") {
         if (point(p)) d.touchUp(p);
-    } else if (cmd == "key") {
+    } else if (cmd == "key" || cmd == "keydown") {
         double code = kDefaultKey;
-        if (w.size() > 2 || (w.size() == 2 && !number(w[1], code))) {
-            complain("'key' wants nothing or a key code, as in 'key' or 'key 27'");
-        } else {
+        // A code the game could never be sent (negative, fractional, too big for an int) is refused.
+        if (w.size() > 2 ||
+            (w.size() == 2 && (!number(w[1], code) || code < 0 || code > INT_MAX || code != std::floor(code)))) {
+            complain("'" + cmd + "' wants nothing or a key code, as in '" + cmd + "' or '" + cmd + " 27'");
+        } else if (hooks_.key) {
+            hooks_.key(static_cast<int>(code), cmd == "keydown");
+        } else if (cmd == "key") {
             d.keyUp(static_cast<int>(code));
         }
     } else if (cmd == "shot") {
@@ -109,7 +114,7 @@ bool ScriptRunner::execute(const std::string& text) {
     } else if (cmd == "quit") {
         return false;
     } else {
-        complain("unknown command '" + cmd + "' (known: wait, tap, down, move, up, key, shot, tree, quit)");
+        complain("unknown command '" + cmd + "' (known: wait, tap, down, move, up, key, keydown, shot, tree, quit)");
     }
     std::fflush(out_);
     return frames(0);

@@ -16,6 +16,9 @@ public:
         std::function<bool(const std::string& path)> shot;
         // Called after every frame, e.g. to show it in a window.
         std::function<void()> afterFrame;
+        // A key pressed (down) or released, as the platform would pass it on;
+        // without it a release goes straight to the game and a press does nothing.
+        std::function<void(int code, bool down)> key;
     };
 
     ScriptRunner(std::FILE* out, Hooks hooks);

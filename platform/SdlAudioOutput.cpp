@@ -43,7 +43,15 @@ std::string SdlAudioOutput::locate(const std::string& file) {
     return path;
 }
 
+void SdlAudioOutput::setLevels(int volume, bool music) {
+    volume_ = static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+    musicOn_ = music;
+    Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    if (!musicOn_) Mix_HaltMusic();
+}
+
 void SdlAudioOutput::playMusic(const std::string& file, bool loop) {
+    if (!musicOn_) return;
     if (music_ && file != musicFile_) {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
@@ -105,7 +113,7 @@ int SdlAudioOutput::playEffect(const std::string& file, bool loop, float /*pitch
     if (!chunk) return 0;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return 0;  // every channel busy: this one is dropped
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * volume_ * MIX_MAX_VOLUME)));
     float p = std::clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
     auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));

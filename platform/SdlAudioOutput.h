@@ -28,6 +28,9 @@ public:
     void unloadEffect(const std::string& file) override;
 
     size_t cachedEffects() const { return chunks_.size(); }
+    // The parent's settings: loudness 0 … 100 over everything (100 keeps the
+    // game's own gains), and whether background music plays at all.
+    void setLevels(int volume, bool music);
 
 private:
     SdlAudioOutput() = default;
@@ -41,6 +44,8 @@ private:
     std::string musicFile_;
     std::unordered_set<std::string> reported_;
     std::unordered_set<std::string> unplayable_;  // not looked for again until unloaded
+    float volume_ = 1.0f;
+    bool musicOn_ = true;
 };
 
 }  // namespace platform

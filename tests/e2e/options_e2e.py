@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""The options a parent uses, through the real program.
+
+--version and --help answer and exit 0; bad values are refused with status 2;
+--child-lock keeps the game running through tapped keys and ends it when
+Escape is held for three seconds; --mute, --no-music and --volume change what
+the mixer really plays, recorded through SDL's disk audio driver.
+"""
+
+import array
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from zoo_driver import Failure, Zoo, check, main
+
+
+def run_zoo(args, extra, env=None, script=None, timeout=60):
+    command = [args.zoo] + extra
+    return subprocess.run(command, input=script, capture_output=True, text=True, timeout=timeout,
+                          env=env if env is not None else os.environ)
+
+
+def check_answers(args, home):
+    env = dict(os.environ, XDG_DATA_HOME=os.path.join(home, "xdg"))
+    r = run_zoo(args, ["--version"], env)
+    check(r.returncode == 0 and r.stdout.strip() == "zoo 1.0.0", "--version: %r %r" % (r.returncode, r.stdout))
+    r = run_zoo(args, ["--help"], env)
+    want = os.path.join(home, "xdg", "zoo")
+    check(r.returncode == 0 and want in r.stdout, "--help should name %s:\n%s" % (want, r.stdout))
+    for bad in (["--volume", "101"], ["--volume", "-1"], ["--volume", "loud"], ["--volume"], ["--mute=yes"],
+                ["--child-lock=1"]):
+        r = run_zoo(args, bad, env)
+        check(r.returncode == 2 and "zoo:" in r.stderr, "%s should be refused with 2, got %d: %s" %
+              (bad, r.returncode, r.stderr))
+
+
+def alive(zoo):
+    """True while the game still answers a tree."""
+    try:
+        zoo.tree()
+        return True
+    except Failure:
+        return False
+
+
+def check_child_lock(args, data):
+    # Without the lock any release ends the game.
+    plain = Zoo(args, data)
+    try:
+        plain.send("key 97")
+        plain.wait(0.1)
+        check(not alive(plain), "a key release should end the game")
+        check(plain.proc.wait(timeout=20) == 0, "ending by a key should exit 0")
+    finally:
+        plain.kill()
+
+    locked = Zoo(args, data, ["--child-lock"])
+    try:
+        for code in (97, 32, 27):
+            locked.send("keydown %d" % code)
+            locked.wait(0.2)
+            locked.send("key %d" % code)
+            locked.wait(0.1)
+            check(alive(locked), "key %d should not end a locked game" % code)
+        # Held for a little under three seconds and let go: still playing.
+        locked.send("keydown 27")
+        locked.wait(2.8)
+        locked.send("key 27")
+        check(alive(locked), "Escape held 2.8 s should not end a locked game")
+        locked.send("keydown 27")
+        locked.wait(3.05)
+        check(not alive(locked), "Escape held 3 s should end a locked game")
+        check(locked.proc.wait(timeout=20) == 0, "the parent's way out should exit 0")
+    finally:
+        locked.kill()
+
+
+def recorded_rms(args, data, extra, seconds=1.5):
+    """Root mean square of what the mixer plays on the map for about `seconds` of real time."""
+    raw = os.path.join(data, "out.raw")
+    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw)
+    command = [args.zoo, "--headless", "--script", "-", "--data", data, "--assets", args.assets,
+               "--seed", "1", "--epoch", "1800000000"] + extra
+    proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, env=env)
+    try:
+        proc.stdin.write("wait 0.1\n")
+        proc.stdin.flush()
+        time.sleep(seconds)  # the disk driver writes in real time
+        proc.stdin.write("quit\n")
+        proc.stdin.close()
+        proc.wait(timeout=30)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+    if not os.path.exists(raw):
+        return None
+    samples = array.array("h")
+    with open(raw, "rb") as f:
+        samples.frombytes(f.read())
+    os.remove(raw)
+    check(len(samples) > 44100, "the disk driver recorded too little: %d samples" % len(samples))
+    return math.sqrt(sum(s * s for s in samples) / len(samples)) / 32768
+
+
+def check_sound(args, data):
+    full = recorded_rms(args, data, [])
+    check(full is not None and full > 0.005, "the map's music should be heard, rms %r" % full)
+    half = recorded_rms(args, data, ["--volume", "50"])
+    check(half is not None and 0.35 * full < half < 0.65 * full,
+          "--volume 50 should play about half as loud: %.4f against %.4f" % (half, full))
+    for quiet in (["--no-music"], ["--volume", "0"]):
+        level = recorded_rms(args, data, quiet)
+        check(level is not None and level < 0.0005, "%s: the map should be silent, rms %r" % (quiet, level))
+    # Muted, no sound device is opened at all, so nothing is recorded.
+    check(recorded_rms(args, data, ["--mute"]) is None, "--mute should open no sound device")
+
+
+def run(args):
+    home = tempfile.mkdtemp(prefix="zoo-e2e-options-")
+    try:
+        check_answers(args, home)
+        check_child_lock(args, os.path.join(home, "data"))
+        check_sound(args, os.path.join(home, "data"))
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main(run, __doc__, "options: every parent's option works"))
