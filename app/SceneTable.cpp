@@ -3,11 +3,13 @@
 #include "games/find_food/QXFindFoodScene.h"
 #include "games/find_goods/QXFindGoodsScene.h"
 #include "map/QXMainScene.h"
+#include "stickers/QXStickerScene.h"
 
 const std::vector<SceneEntry>& SceneTable::entries() {
     static const std::vector<SceneEntry> table = {
         {Route::Map, &QXMainScene::scene, &QXMainScene::assetNames, "QXMainScene"},
         {Route::FindGoods, &QXFindGoodsScene::scene, &QXFindGoodsScene::assetNames, "QXFindGoodsScene"},
+        {Route::Stickers, &QXStickerScene::scene, &QXStickerScene::assetNames, "QXStickerScene"},
         {Route::FindFood, &QXFindFoodScene::scene, &QXFindFoodScene::assetNames, "QXFindFoodScene"},
     };
     return table;

@@ -3,6 +3,7 @@
 #include "engine/Canvas.h"
 #include "engine/Clock.h"
 #include "engine/Scene.h"
+#include "engine/ScreenChanges.h"
 
 namespace eng {
 
@@ -10,6 +11,11 @@ Director& Director::instance() {
     // Never destroyed: nodes may still be let go during process exit.
     static Director* d = new Director();
     return *d;
+}
+
+void Director::setView(std::shared_ptr<View> view) {
+    view_ = std::move(view);
+    ScreenChanges::mark();
 }
 
 Size Director::designSize() const { return view_ ? view_->designSize() : Size(1024, 768); }
@@ -34,6 +40,7 @@ void Director::switchScene() {
     }
     old.reset();
     running_ = std::move(incoming);
+    ScreenChanges::mark();
     if (running_) {
         running_->onEnter();
         if (observer_) observer_(running_->className());
@@ -95,6 +102,7 @@ void Director::reset() {
     frameCache_.removeAll();
     pictures_.removeAll();
     view_.reset();
+    ScreenChanges::mark();
     animating_ = true;
     endRequested_ = false;
     ended_ = false;

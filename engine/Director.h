@@ -23,7 +23,7 @@ public:
     static Director& instance();
 
     std::shared_ptr<View> view() const { return view_; }
-    void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+    void setView(std::shared_ptr<View> view);
     Size designSize() const;
     // Top-left frame pixels to bottom-left design points.
     Vec2 toDesign(Vec2 framePoint) const;

@@ -12,6 +12,7 @@ std::shared_ptr<DrawNode> DrawNode::create() {
 
 void DrawNode::drawSegment(Vec2 from, Vec2 to, float radius, const Color& color) {
     segments_.push_back(Segment{from, to, radius, color});
+    changed();
 }
 
 void DrawNode::draw(Canvas& canvas, const Affine& toWorld) {

@@ -18,7 +18,10 @@ public:
     const char* kind() const override { return "drawnode"; }
     void drawSegment(Vec2 from, Vec2 to, float radius, const Color& color);
     void drawLine(Vec2 from, Vec2 to, const Color& color) { drawSegment(from, to, 0.5f, color); }
-    void clear() { segments_.clear(); }
+    void clear() {
+        if (!segments_.empty()) changed();
+        segments_.clear();
+    }
     const std::vector<Segment>& segments() const { return segments_; }
     void draw(Canvas& canvas, const Affine& toWorld) override;
 

@@ -18,10 +18,13 @@ public:
     int height() const { return height_; }
     int pitch() const { return pitch_; }
     const uint8_t* pixels() const { return pixels_; }
+    // Every pixel fully covers what lies under it, so drawing needs no blending.
+    bool opaque() const { return opaque_; }
 
 private:
     int width_, height_, pitch_;
     const uint8_t* pixels_;
+    bool opaque_ = false;
     std::function<void()> release_;
 };
 

@@ -27,8 +27,10 @@ Node::~Node() {
 }
 
 void Node::setZOrder(int z) {
+    if (z == z_) return;
     z_ = z;
     if (parent_) parent_->childrenDirty_ = true;
+    changed();
 }
 
 Affine Node::toParent() const {
@@ -76,6 +78,7 @@ void Node::addChild(std::shared_ptr<Node> child, int z, int tag) {
     children_.push_back(child);
     childrenDirty_ = true;
     if (running_) {
+        ScreenChanges::mark();
         child->onEnter();
         child->onEntryDone();
     }
@@ -106,7 +109,10 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (it == children_.end()) return;
     std::shared_ptr<Node> keep = *it;  // alive until its exit handling is done
     children_.erase(it);
-    if (keep->running_) keep->onExit();
+    if (keep->running_) {
+        ScreenChanges::mark();
+        keep->onExit();
+    }
     if (cleanup) keep->cleanup();
     keep->parent_ = nullptr;
 }
@@ -120,6 +126,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     std::vector<std::shared_ptr<Node>> old;
     old.swap(children_);
+    if (running_ && !old.empty()) ScreenChanges::mark();
     for (auto& c : old) {
         if (c->running_) c->onExit();
         if (cleanup) c->cleanup();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/ScreenChanges.h"
 
 namespace eng {
 
@@ -32,23 +33,45 @@ public:
     void setZOrder(int z);
 
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = Vec2(x, y); }
+    void setPosition(Vec2 p) {
+        if (p == position_) return;
+        position_ = p;
+        changed();
+    }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 anchor() const { return anchor_; }
-    void setAnchor(Vec2 a) { anchor_ = a; }
+    void setAnchor(Vec2 a) {
+        if (a == anchor_) return;
+        anchor_ = a;
+        changed();
+    }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float s) { setScale(s, s); }
     void setScale(float sx, float sy) {
+        if (sx == scaleX_ && sy == scaleY_) return;
         scaleX_ = sx;
         scaleY_ = sy;
+        changed();
     }
     bool flippedX() const { return flippedX_; }
-    void setFlippedX(bool f) { flippedX_ = f; }
+    void setFlippedX(bool f) {
+        if (f == flippedX_) return;
+        flippedX_ = f;
+        changed();
+    }
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) {
+        if (v == visible_) return;
+        visible_ = v;
+        changed();
+    }
     Size contentSize() const { return contentSize_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) {
+        if (s == contentSize_) return;
+        contentSize_ = s;
+        changed();
+    }
 
     // Content rectangle placed in the parent's space.
     Rect boundingBox() const;
@@ -95,6 +118,12 @@ public:
     // Drawing order counter; also orders listeners front to back.
     int drawOrder() const { return drawOrder_; }
     void numberForDrawing(int& counter);
+
+protected:
+    // Something this node shows is different now; only matters on screen.
+    void changed() const {
+        if (running_) ScreenChanges::mark();
+    }
 
 private:
     void sortChildren() const;

@@ -80,6 +80,7 @@ void ParticleSystem::emitOne() {
 bool ParticleSystem::finished() const { return emitSeconds_ >= 0 && clock_ >= emitSeconds_ && particles_.empty(); }
 
 void ParticleSystem::step(float dt) {
+    const bool had = !particles_.empty();
     clock_ += dt;
     for (auto& p : particles_) {
         p.age += dt;
@@ -96,6 +97,8 @@ void ParticleSystem::step(float dt) {
         }
         if (particles_.size() >= max_) owed_ = 0;
     }
+    // Particles alive before or after this step moved, aged or went.
+    if (had || !particles_.empty()) changed();
     if (removeWhenDone_ && finished()) removeFromParent(true);
 }
 

@@ -86,6 +86,7 @@ std::shared_ptr<Texture> PictureCache::make(const std::string& file, std::shared
     if (!image) return nullptr;
     auto tex = std::make_shared<Texture>(file, std::move(image));
     textures_[file] = tex;
+    if (observer_) observer_(*tex);
     return tex;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,9 @@ public:
     PictureCache& operator=(const PictureCache&) = delete;
 
     void setDecoder(std::shared_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
+    // Told of every texture as it is cached, on the main thread: a window
+    // makes its own copy there and may let the decoded pixels go.
+    void setTextureObserver(std::function<void(Texture&)> observer) { observer_ = std::move(observer); }
     PictureDecoder* decoder() const { return decoder_.get(); }
     // Threads that decode during preload, the calling thread included; 0 or 1
     // decodes on the calling thread alone. The cache itself is only touched there.
@@ -44,6 +48,7 @@ private:
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
 
     std::shared_ptr<PictureDecoder> decoder_;
+    std::function<void(Texture&)> observer_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     int workers_ = 0;
     std::unique_ptr<Helpers> helpers_;

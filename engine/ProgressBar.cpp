@@ -18,7 +18,11 @@ std::shared_ptr<ProgressBar> ProgressBar::create(const std::string& file) {
     return bar;
 }
 
-void ProgressBar::setPercent(float p) { percent_ = std::clamp(p, 0.0f, 100.0f); }
+void ProgressBar::setPercent(float p) {
+    float clamped = std::clamp(p, 0.0f, 100.0f);
+    if (clamped != percent_) changed();
+    percent_ = clamped;
+}
 
 std::string ProgressBar::file() const { return frame_->texture->file(); }
 

@@ -23,8 +23,16 @@ std::shared_ptr<Sprite> Sprite::createEmpty(Size size) {
 }
 
 void Sprite::setFrame(std::shared_ptr<SpriteFrame> frame) {
+    // An animation sets its frame every step, mostly the one already shown.
+    if (frame != frame_) changed();
     frame_ = std::move(frame);
     if (frame_) setContentSize(frame_->rect.size);
+}
+
+void Sprite::setColor(const Color& c) {
+    if (c.r == color_.r && c.g == color_.g && c.b == color_.b && c.a == color_.a) return;
+    color_ = c;
+    changed();
 }
 
 std::string Sprite::file() const { return frame_ && frame_->texture ? frame_->texture->file() : std::string(); }

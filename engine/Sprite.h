@@ -19,7 +19,7 @@ public:
     const std::shared_ptr<SpriteFrame>& frame() const { return frame_; }
     // The picture shown now, or empty.
     std::string file() const;
-    void setColor(const Color& c) { color_ = c; }
+    void setColor(const Color& c);
     Color color() const { return color_; }
 
     void draw(Canvas& canvas, const Affine& toWorld) override;

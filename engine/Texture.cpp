@@ -6,6 +6,7 @@ Texture::Texture(std::string file, std::shared_ptr<Image> image)
     : file_(std::move(file)),
       width_(image ? image->width() : 0),
       height_(image ? image->height() : 0),
+      opaque_(image && image->opaque()),
       image_(std::move(image)) {}
 
 Texture::~Texture() {

@@ -20,6 +20,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const Image* image() const { return image_.get(); }
+    // Kept after the pixels are released.
+    bool opaque() const { return opaque_; }
 
     void* backendHandle() const { return handle_; }
     void setBackendHandle(void* handle, std::function<void(void*)> destroy);
@@ -29,6 +31,7 @@ public:
 private:
     std::string file_;
     int width_, height_;
+    bool opaque_;
     std::shared_ptr<Image> image_;
     void* handle_ = nullptr;
     std::function<void(void*)> destroy_;

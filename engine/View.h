@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Geometry.h"
+#include "engine/ScreenChanges.h"
 
 namespace eng {
 
@@ -22,7 +23,10 @@ public:
 
     const std::string& title() const { return title_; }
     Size frameSize() const { return frame_; }
-    void setFrameSize(Size s) { frame_ = s; }
+    void setFrameSize(Size s) {
+        frame_ = s;
+        ScreenChanges::mark();
+    }
     void setDesignResolution(Size design, Fit fit);
     Size designSize() const { return design_; }
     Fit fit() const { return fit_; }

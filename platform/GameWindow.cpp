@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/ScreenChanges.h"
 
 namespace platform {
 
@@ -34,10 +35,39 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& s, std::string& err
         return nullptr;
     }
     w->canvas_ = std::make_unique<SdlCanvas>(w->renderer_, s.releasePixels);
+    w->releasePixels_ = s.releasePixels;
+    if (s.releasePixels) {
+        // The texture is made as soon as the picture is decoded, so that no
+        // decoded pixels stay behind for pictures that are not drawn yet.
+        SdlCanvas* canvas = w->canvas_.get();
+        eng::Director::instance().pictures().setTextureObserver([canvas](eng::Texture& t) { canvas->prepare(t); });
+    }
+    SDL_AddEventWatch(&GameWindow::watch, w.get());
+    eng::ScreenChanges::mark();
     return w;
 }
 
+int GameWindow::watch(void* self, SDL_Event* e) {
+    auto* w = static_cast<GameWindow*>(self);
+    if (e->type != SDL_WINDOWEVENT || e->window.windowID != SDL_GetWindowID(w->window_)) return 0;
+    switch (e->window.event) {
+        // The window system may have lost what was shown, or shows it at a new size.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            eng::ScreenChanges::mark();
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
 GameWindow::~GameWindow() {
+    SDL_DelEventWatch(&GameWindow::watch, this);
+    if (releasePixels_) eng::Director::instance().pictures().setTextureObserver(nullptr);
     canvas_.reset();  // its textures go before their renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -49,6 +79,13 @@ void GameWindow::present() {
     d.draw(*canvas_);
     canvas_->endFrame();
     SDL_RenderPresent(renderer_);
+    eng::ScreenChanges::shown();
+}
+
+bool GameWindow::presentIfChanged() {
+    if (!eng::ScreenChanges::pending()) return false;
+    present();
+    return true;
 }
 
 eng::Size GameWindow::size() const {

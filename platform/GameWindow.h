@@ -28,15 +28,20 @@ public:
 
     // Draws the director's running scene and shows it.
     void present();
+    // Presents only when something on screen changed, or the window needs
+    // its picture again; true when it did.
+    bool presentIfChanged();
     // In screen coordinates, which is what mouse positions are measured in.
     eng::Size size() const;
 
 private:
     GameWindow() = default;
+    static int watch(void* self, SDL_Event* event);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlCanvas> canvas_;
+    bool releasePixels_ = false;
 };
 
 }  // namespace platform

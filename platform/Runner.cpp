@@ -20,7 +20,9 @@
 #include "platform/DataFolder.h"
 #include "platform/EventRouter.h"
 #include "platform/GameWindow.h"
+#include "platform/HeadlessAudioOutput.h"
 #include "platform/Options.h"
+#include "platform/PngPictureDecoder.h"
 #include "platform/Screenshot.h"
 #include "platform/ScriptRunner.h"
 #include "platform/SdlAudioOutput.h"
@@ -33,304 +35,263 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-std::string programName(int argc, char **argv) {
-  if (argc < 1 || !argv[0])
-    return "zoo";
-  return std::filesystem::path(argv[0]).filename().string();
+std::string programName(int argc, char** argv) {
+    if (argc < 1 || !argv[0]) return "zoo";
+    return std::filesystem::path(argv[0]).filename().string();
 }
 
 // The first default asset folder that exists; all of them when none does,
 // so that the missing pictures are reported by name.
-std::vector<std::string> chooseAssetRoots(const RunnerConfig &config) {
-  std::vector<std::string> dirs;
-  for (const auto &d : config.defaultAssetDirs) {
-    if (!d.empty())
-      dirs.push_back(d);
-  }
-  std::error_code ec;
-  for (const auto &d : dirs) {
-    if (std::filesystem::is_directory(d, ec))
-      return {d};
-  }
-  std::string tried;
-  for (const auto &d : dirs)
-    tried += (tried.empty() ? "" : ", ") + d;
-  eng::Log::print("no asset folder found (looked in: %s); use --assets DIR",
-                  tried.empty() ? "nothing" : tried.c_str());
-  return dirs;
+std::vector<std::string> chooseAssetRoots(const RunnerConfig& config) {
+    std::vector<std::string> dirs;
+    for (const auto& d : config.defaultAssetDirs) {
+        if (!d.empty()) dirs.push_back(d);
+    }
+    std::error_code ec;
+    for (const auto& d : dirs) {
+        if (std::filesystem::is_directory(d, ec)) return {d};
+    }
+    std::string tried;
+    for (const auto& d : dirs) tried += (tried.empty() ? "" : ", ") + d;
+    eng::Log::print("no asset folder found (looked in: %s); use --assets DIR",
+                    tried.empty() ? "nothing" : tried.c_str());
+    return dirs;
 }
 
 // Sleeps until the next frame is due without spinning.
 class FramePacer {
 public:
-  FramePacer()
-      : freq_(static_cast<double>(SDL_GetPerformanceFrequency())), last_(now()),
-        due_(last_) {}
-  double now() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / freq_;
-  }
-  // Seconds since the previous frame, capped so that a stall does not jump the
-  // game.
-  double step() {
-    double t = now();
-    double dt = std::clamp(t - last_, 0.0, 0.25);
-    last_ = t;
-    return dt;
-  }
-  void waitFor(double interval) {
-    due_ += interval;
-    double t = now();
-    if (due_ < t - interval)
-      due_ = t; // fell behind: do not try to catch up
-    if (due_ > t)
-      SDL_Delay(static_cast<Uint32>((due_ - t) * 1000));
-  }
-  void restart() { due_ = last_ = now(); }
+    FramePacer() : freq_(static_cast<double>(SDL_GetPerformanceFrequency())), last_(now()), due_(last_) {}
+    double now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / freq_; }
+    // Seconds since the previous frame, capped so that a stall does not jump the game.
+    double step() {
+        double t = now();
+        double dt = std::clamp(t - last_, 0.0, 0.25);
+        last_ = t;
+        return dt;
+    }
+    void waitFor(double interval) {
+        due_ += interval;
+        double t = now();
+        if (due_ < t - interval) due_ = t;  // fell behind: do not try to catch up
+        if (due_ > t) SDL_Delay(static_cast<Uint32>((due_ - t) * 1000));
+    }
+    void restart() { due_ = last_ = now(); }
 
 private:
-  double freq_, last_, due_;
+    double freq_, last_, due_;
 };
 
 // SDL falls back to drivers that show nothing when there is no display;
 // those count as a display only when asked for by name.
-bool openDisplay(std::string &error) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
-  const char *driver = SDL_GetCurrentVideoDriver();
-  const char *asked = std::getenv("SDL_VIDEODRIVER");
-  std::string name = driver ? driver : "";
-  if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
-    SDL_Quit();
-    error = "no X11 or Wayland display found";
-    return false;
-  }
-  return true;
+bool openDisplay(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+        SDL_Quit();
+        error = "no X11 or Wayland display found";
+        return false;
+    }
+    return true;
 }
 
-void runWindowLoop(GameWindow &window, EventRouter &router,
-                   const KeyGate &keys) {
-  auto &d = eng::Director::instance();
-  FramePacer pacer;
-  while (!d.ended()) {
-    router.pump();
-    if (keys.parentQuit(static_cast<double>(SDL_GetTicks64()) / 1000.0))
-      d.end();
-    d.tick(pacer.step());
-    if (d.ended())
-      break;
-    if (!d.framesRunning() || router.inBackground()) {
-      // Nothing to draw: sleep until something happens.
-      SDL_WaitEventTimeout(nullptr, 250);
-      pacer.restart();
-      continue;
+void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys) {
+    auto& d = eng::Director::instance();
+    FramePacer pacer;
+    while (!d.ended()) {
+        router.pump();
+        if (keys.parentQuit(static_cast<double>(SDL_GetTicks64()) / 1000.0)) d.end();
+        d.tick(pacer.step());
+        if (d.ended()) break;
+        if (!d.framesRunning() || router.inBackground()) {
+            // Nothing to draw: sleep until something happens.
+            SDL_WaitEventTimeout(nullptr, 250);
+            pacer.restart();
+            continue;
+        }
+        window.presentIfChanged();
+        pacer.waitFor(d.frameInterval() > 0 ? d.frameInterval() : 1.0 / 60);
     }
-    window.present();
-    pacer.waitFor(d.frameInterval() > 0 ? d.frameInterval() : 1.0 / 60);
-  }
 }
 
-} // namespace
+}  // namespace
 
-int runMain(int argc, char **argv, eng::Application &app,
-            const RunnerConfig &config) {
-  const std::string program = programName(argc, argv);
-  Options opt;
-  std::string error;
-  if (!parseOptions(argc, argv, opt, error)) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n",
-                 program.c_str(), error.c_str(), program.c_str());
-    return kUsageError;
-  }
-  if (opt.help) {
-    std::fputs(usageText(program, defaultDataFolder(config.gameName)).c_str(),
-               stdout);
-    return 0;
-  }
-  if (opt.version) {
-    std::printf("%s %s\n", config.gameName.c_str(), config.version.c_str());
-    return 0;
-  }
-  if (opt.headless && !opt.script) {
-    std::fprintf(stderr,
-                 "%s: --headless needs --script FILE (or --script - for "
-                 "standard input)\n",
-                 program.c_str());
-    return kUsageError;
-  }
-
-  // Files: assets to read, a folder to write.
-  std::error_code ec;
-  if (!opt.assets.empty()) {
-    if (!std::filesystem::is_directory(opt.assets, ec)) {
-      std::fprintf(stderr, "%s: --assets %s: no such folder\n", program.c_str(),
-                   opt.assets.c_str());
-      return kUsageError;
+int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& config) {
+    const std::string program = programName(argc, argv);
+    Options opt;
+    std::string error;
+    if (!parseOptions(argc, argv, opt, error)) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", program.c_str(), error.c_str(),
+                     program.c_str());
+        return kUsageError;
     }
-    eng::Files::setAssetRoots({opt.assets});
-  } else {
-    eng::Files::setAssetRoots(chooseAssetRoots(config));
-  }
-  std::string data =
-      opt.data.empty() ? defaultDataFolder(config.gameName) : opt.data;
-  if (data.empty()) {
-    std::fprintf(stderr,
-                 "%s: cannot tell where to keep the saved game (no HOME); use "
-                 "--data DIR\n",
-                 program.c_str());
-    return 1;
-  }
-  if (!ensureFolder(data, error)) {
-    std::fprintf(stderr, "%s: cannot make the data folder %s: %s\n",
-                 program.c_str(), data.c_str(), error.c_str());
-    return 1;
-  }
-  eng::Files::setWritableDir(data);
-
-  // Scripted runs are repeatable: virtual time, and a seeded source if asked
-  // for.
-  if (opt.script || opt.headless)
-    eng::Clock::useVirtual(opt.epoch ? *opt.epoch : std::time(nullptr));
-  if (opt.seed)
-    eng::Chance::seed(*opt.seed);
-
-  std::unique_ptr<std::ifstream> scriptFile;
-  if (opt.script && *opt.script != "-") {
-    scriptFile = std::make_unique<std::ifstream>(*opt.script);
-    if (!*scriptFile) {
-      std::fprintf(stderr, "%s: cannot read the script %s\n", program.c_str(),
-                   opt.script->c_str());
-      return 1;
+    if (opt.help) {
+        std::fputs(usageText(program, defaultDataFolder(config.gameName)).c_str(), stdout);
+        return 0;
     }
-  }
-
-  if (opt.headless) {
-    // No sound device either, unless the caller picked a driver (such as
-    // "disk").
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_Init(0) != 0) {
-      std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(),
-                   SDL_GetError());
-      return 1;
+    if (opt.version) {
+        std::printf("%s %s\n", config.gameName.c_str(), config.version.c_str());
+        return 0;
     }
-  } else if (!openDisplay(error)) {
-    std::fprintf(stderr,
-                 "%s: cannot open a display (%s).\nTo run without one, use "
-                 "--headless with --script.\n",
-                 program.c_str(), error.c_str());
-    return 1;
-  }
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-
-  auto &d = eng::Director::instance();
-  d.pictures().setDecoder(std::make_shared<SdlPictureDecoder>());
-  // Scenes decode their pictures on a few threads at once; see
-  // docs/performance.md.
-  d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
-
-  std::shared_ptr<eng::AudioOutput> audio;
-  if (opt.mute) {
-    // Muted: no sound device is opened at all.
-  } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    auto sdl = SdlAudioOutput::open();
-    if (sdl)
-      sdl->setLevels(opt.volume, !opt.noMusic);
-    audio = sdl;
-  } else {
-    eng::Log::print("sound: no audio driver, playing silently: %s",
-                    SDL_GetError());
-  }
-  if (!audio)
-    audio = std::make_shared<eng::SilentAudioOutput>();
-  if (opt.trace) {
-    audio = std::make_shared<TracingAudioOutput>(audio, stdout);
-    d.setSceneObserver([](const std::string &name) {
-      TracingAudioOutput::trace(stdout, "scene " + name);
-    });
-  }
-  d.audio().setOutput(audio);
-  audio.reset();
-
-  eng::SurfaceAttributes surface;
-  app.surfaceAttributes(surface);
-
-  std::unique_ptr<GameWindow> window;
-  eng::Size frame(1024, 768);
-  if (!opt.headless) {
-    GameWindow::Settings s;
-    s.title = config.windowTitle;
-    s.width = opt.width;
-    s.height = opt.height;
-    s.fullscreen = opt.fullscreen;
-    s.surface = surface;
-    s.releasePixels =
-        !opt.script; // a script's screenshots draw the pictures again
-    window = GameWindow::open(s, error);
-    if (!window) {
-      std::fprintf(stderr,
-                   "%s: cannot open a window (%s).\nTo run without a display, "
-                   "use --headless with --script.\n",
-                   program.c_str(), error.c_str());
-      d.audio().setOutput(nullptr);
-      SDL_Quit();
-      return 1;
+    if (opt.headless && !opt.script) {
+        std::fprintf(stderr, "%s: --headless needs --script FILE (or --script - for standard input)\n",
+                     program.c_str());
+        return kUsageError;
     }
-    frame = window->size();
-  }
-  d.setView(eng::View::create(config.windowTitle, frame));
 
-  int status = 0;
-  EventRouter router(app);
-  KeyGate keys(opt.childLock);
-  router.setKeyGate(&keys);
-  if (!app.launched()) {
-    status = 1;
-  } else if (opt.script) {
-    ScriptRunner::Hooks hooks;
-    hooks.shot = [](const std::string &path) { return saveScreenshot(path); };
-    // Scripted keys pass the same gate as real ones, on the virtual clock.
-    hooks.key = [&keys, &d](int code, bool down) {
-      if (down) {
-        keys.down(code, eng::Clock::elapsed());
-      } else if (keys.up(code)) {
-        d.keyUp(code);
-      }
-    };
-    GameWindow *w = window.get();
-    hooks.afterFrame = [w, &router, &keys, &d] {
-      if (keys.parentQuit(eng::Clock::elapsed()))
+    // Files: assets to read, a folder to write.
+    std::error_code ec;
+    if (!opt.assets.empty()) {
+        if (!std::filesystem::is_directory(opt.assets, ec)) {
+            std::fprintf(stderr, "%s: --assets %s: no such folder\n", program.c_str(), opt.assets.c_str());
+            return kUsageError;
+        }
+        eng::Files::setAssetRoots({opt.assets});
+    } else {
+        eng::Files::setAssetRoots(chooseAssetRoots(config));
+    }
+    std::string data = opt.data.empty() ? defaultDataFolder(config.gameName) : opt.data;
+    if (data.empty()) {
+        std::fprintf(stderr, "%s: cannot tell where to keep the saved game (no HOME); use --data DIR\n",
+                     program.c_str());
+        return 1;
+    }
+    if (!ensureFolder(data, error)) {
+        std::fprintf(stderr, "%s: cannot make the data folder %s: %s\n", program.c_str(), data.c_str(), error.c_str());
+        return 1;
+    }
+    eng::Files::setWritableDir(data);
+
+    // Scripted runs are repeatable: virtual time, and a seeded source if asked for.
+    if (opt.script || opt.headless) eng::Clock::useVirtual(opt.epoch ? *opt.epoch : std::time(nullptr));
+    if (opt.seed) eng::Chance::seed(*opt.seed);
+
+    std::unique_ptr<std::ifstream> scriptFile;
+    if (opt.script && *opt.script != "-") {
+        scriptFile = std::make_unique<std::ifstream>(*opt.script);
+        if (!*scriptFile) {
+            std::fprintf(stderr, "%s: cannot read the script %s\n", program.c_str(), opt.script->c_str());
+            return 1;
+        }
+    }
+
+    bool silentHeadless = false;
+    if (opt.headless) {
+        // No sound device either, unless the caller picked a driver (such as "disk" to record).
+        silentHeadless = std::getenv("SDL_AUDIODRIVER") == nullptr;
+        if (SDL_Init(0) != 0) {
+            std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
+            return 1;
+        }
+    } else if (!openDisplay(error)) {
+        std::fprintf(stderr, "%s: cannot open a display (%s).\nTo run without one, use --headless with --script.\n",
+                     program.c_str(), error.c_str());
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+    auto& d = eng::Director::instance();
+    d.pictures().setDecoder(std::make_shared<PngPictureDecoder>());
+    // Scenes decode their pictures on a few threads at once; see docs/performance.md.
+    d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
+
+    std::shared_ptr<eng::AudioOutput> audio;
+    if (opt.mute) {
+        // Muted: no sound device is opened at all.
+    } else if (silentHeadless) {
+        // Opening and closing even the dummy device costs a headless run most of its start.
+        audio = std::make_shared<HeadlessAudioOutput>();
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        auto sdl = SdlAudioOutput::open();
+        if (sdl) sdl->setLevels(opt.volume, !opt.noMusic);
+        audio = sdl;
+    } else {
+        eng::Log::print("sound: no audio driver, playing silently: %s", SDL_GetError());
+    }
+    if (!audio) audio = std::make_shared<eng::SilentAudioOutput>();
+    if (opt.trace) {
+        audio = std::make_shared<TracingAudioOutput>(audio, stdout);
+        d.setSceneObserver([](const std::string& name) { TracingAudioOutput::trace(stdout, "scene " + name); });
+    }
+    d.audio().setOutput(audio);
+    audio.reset();
+
+    eng::SurfaceAttributes surface;
+    app.surfaceAttributes(surface);
+
+    std::unique_ptr<GameWindow> window;
+    eng::Size frame(1024, 768);
+    if (!opt.headless) {
+        GameWindow::Settings s;
+        s.title = config.windowTitle;
+        s.width = opt.width;
+        s.height = opt.height;
+        s.fullscreen = opt.fullscreen;
+        s.surface = surface;
+        s.releasePixels = !opt.script;  // a script's screenshots draw the pictures again
+        window = GameWindow::open(s, error);
+        if (!window) {
+            std::fprintf(stderr,
+                         "%s: cannot open a window (%s).\nTo run without a display, use --headless with --script.\n",
+                         program.c_str(), error.c_str());
+            d.audio().setOutput(nullptr);
+            SDL_Quit();
+            return 1;
+        }
+        frame = window->size();
+    }
+    d.setView(eng::View::create(config.windowTitle, frame));
+
+    int status = 0;
+    EventRouter router(app);
+    KeyGate keys(opt.childLock);
+    router.setKeyGate(&keys);
+    if (!app.launched()) {
+        status = 1;
+    } else if (opt.script) {
+        ScriptRunner::Hooks hooks;
+        hooks.shot = [](const std::string& path) { return saveScreenshot(path); };
+        // Scripted keys pass the same gate as real ones, on the virtual clock.
+        hooks.key = [&keys, &d](int code, bool down) {
+            if (down) {
+                keys.down(code, eng::Clock::elapsed());
+            } else if (keys.up(code)) {
+                d.keyUp(code);
+            }
+        };
+        GameWindow* w = window.get();
+        hooks.afterFrame = [w, &router, &keys, &d] {
+            if (keys.parentQuit(eng::Clock::elapsed())) d.end();
+            if (!w) return;
+            router.pump();
+            if (!router.inBackground()) w->presentIfChanged();
+        };
+        ScriptRunner runner(stdout, hooks);
+        // The first scene starts running on the first frame.
+        d.tick(ScriptRunner::kFrame);
+        if (hooks.afterFrame && !d.ended()) hooks.afterFrame();
+        if (!d.ended()) runner.run(scriptFile ? static_cast<std::istream&>(*scriptFile) : std::cin);
+    } else {
+        runWindowLoop(*window, router, keys);
+    }
+
+    // The running scene leaves as it does when the game ends itself.
+    if (!d.ended()) {
         d.end();
-      if (!w)
-        return;
-      router.pump();
-      if (!router.inBackground())
-        w->present();
-    };
-    ScriptRunner runner(stdout, hooks);
-    // The first scene starts running on the first frame.
-    d.tick(ScriptRunner::kFrame);
-    if (hooks.afterFrame && !d.ended())
-      hooks.afterFrame();
-    if (!d.ended())
-      runner.run(scriptFile ? static_cast<std::istream &>(*scriptFile)
-                            : std::cin);
-  } else {
-    runWindowLoop(*window, router, keys);
-  }
-
-  // The running scene leaves as it does when the game ends itself.
-  if (!d.ended()) {
-    d.end();
-    d.tick(0);
-  }
-  std::fflush(stdout);
-  d.setSceneObserver(nullptr);
-  d.audio().setOutput(nullptr);
-  window.reset();
-  IMG_Quit();
-  SDL_Quit();
-  return status;
+        d.tick(0);
+    }
+    std::fflush(stdout);
+    d.setSceneObserver(nullptr);
+    d.audio().setOutput(nullptr);
+    window.reset();
+    IMG_Quit();
+    SDL_Quit();
+    return status;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -48,14 +48,85 @@ void SdlCanvas::beginFrame(eng::Size design, SDL_Color background) {
     scaleX_ = static_cast<float>(w) / design_.width;
     scaleY_ = static_cast<float>(h) / design_.height;
     clips_.clear();
+    clipped_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    background_ = background;
+    clearPending_ = true;
+    covered_.clear();
+    cleared_ = 0;
 }
 
-void SdlCanvas::endFrame() { SDL_RenderFlush(renderer_); }
+void SdlCanvas::endFrame() {
+    clearRest();
+    SDL_RenderFlush(renderer_);
+}
+
+void SdlCanvas::clearRest() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, background_.a);
+    if (covered_.empty()) {
+        SDL_RenderClear(renderer_);
+        cleared_ = static_cast<long>(w) * h;
+    } else {
+        // The edges of the covered rectangles cut the output into cells;
+        // a cell inside none of them is cleared.
+        SDL_Rect output{0, 0, w, h};
+        std::erase_if(covered_, [&](SDL_Rect& r) { return SDL_IntersectRect(&r, &output, &r) != SDL_TRUE; });
+        std::vector<int> xs{0, w}, ys{0, h};
+        for (const SDL_Rect& r : covered_) {
+            xs.insert(xs.end(), {r.x, r.x + r.w});
+            ys.insert(ys.end(), {r.y, r.y + r.h});
+        }
+        for (auto* v : {&xs, &ys}) {
+            std::sort(v->begin(), v->end());
+            v->erase(std::unique(v->begin(), v->end()), v->end());
+        }
+        std::vector<SDL_Rect> fills;
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                SDL_Point mid{xs[i], ys[j]};
+                bool inside = std::any_of(covered_.begin(), covered_.end(),
+                                          [&](const SDL_Rect& r) { return SDL_PointInRect(&mid, &r) == SDL_TRUE; });
+                if (inside) continue;
+                SDL_Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                // Runs of cells in a row become one rectangle.
+                if (!fills.empty() && fills.back().y == cell.y && fills.back().x + fills.back().w == cell.x &&
+                    fills.back().h == cell.h) {
+                    fills.back().w += cell.w;
+                } else {
+                    fills.push_back(cell);
+                }
+            }
+        }
+        for (const SDL_Rect& f : fills) cleared_ += static_cast<long>(f.w) * f.h;
+        if (!fills.empty()) SDL_RenderFillRects(renderer_, fills.data(), static_cast<int>(fills.size()));
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    applyClip();
+}
+
+bool SdlCanvas::exactPixels(const SDL_FRect& dst, SDL_Rect& out) const {
+    // Renderers round a fractional edge their own ways; a whole-pixel one they all fill the same.
+    float v[4] = {dst.x, dst.y, dst.x + dst.w, dst.y + dst.h};
+    int px[4];
+    for (int i = 0; i < 4; ++i) {
+        float r = std::round(v[i]);
+        if (std::fabs(v[i] - r) > 1e-3f || std::fabs(r) > 1e6f) return false;
+        px[i] = static_cast<int>(r);
+    }
+    SDL_Rect whole{px[0], px[1], px[2] - px[0], px[3] - px[1]};
+    if (whole.w <= 0 || whole.h <= 0) return false;
+    if (!clipped_) {
+        out = whole;
+        return true;
+    }
+    return SDL_IntersectRect(&whole, &clipPixels_, &out) == SDL_TRUE;
+}
 
 SDL_FPoint SdlCanvas::toPixels(eng::Vec2 p) const {
     return SDL_FPoint{p.x * scaleX_, (design_.height - p.y) * scaleY_};
@@ -106,6 +177,13 @@ void SdlCanvas::drawPicture(eng::Texture& texture, const eng::Rect& src, const e
     if (s.w <= 0 || s.h <= 0) return;
     SDL_FPoint topLeft = toPixels(eng::Vec2(dst.minX(), dst.maxY()));
     SDL_FRect d{topLeft.x, topLeft.y, dst.size.width * scaleX_, dst.size.height * scaleY_};
+    // An opaque picture at full opacity hides what is under it: no blending,
+    // and while the frame is still uncleared, no clear under it either.
+    bool hides = texture.opaque() && channel(tint.a) == 255;
+    SDL_Rect fills;
+    if (clearPending_ && !(hides && rotationDegrees == 0 && exactPixels(d, fills))) clearRest();
+    if (clearPending_) covered_.push_back(fills);
+    SDL_SetTextureBlendMode(t, hides ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, channel(tint.r), channel(tint.g), channel(tint.b));
     SDL_SetTextureAlphaMod(t, channel(tint.a));
     SDL_RenderCopyExF(renderer_, t, &s, &d, rotationDegrees, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -114,6 +192,7 @@ void SdlCanvas::drawPicture(eng::Texture& texture, const eng::Rect& src, const e
 void SdlCanvas::drawSegment(eng::Vec2 from, eng::Vec2 to, float radius, const eng::Color& color) {
     eng::Rect seen = visibleArea();
     if (radius <= 0 || seen.size.width <= 0 || seen.size.height <= 0) return;
+    clearRest();
     // A stadium: half circles round both ends joined by straight sides. It is
     // convex, so one fan from its middle covers it with no overlap, which keeps
     // translucent colours even.
@@ -162,6 +241,7 @@ eng::Rect SdlCanvas::visibleArea() const {
 }
 
 void SdlCanvas::applyClip() {
+    clipped_ = !clips_.empty();
     if (clips_.empty()) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -173,6 +253,7 @@ void SdlCanvas::applyClip() {
     px.w = static_cast<int>(std::lround(b.x)) - px.x;
     px.h = static_cast<int>(std::lround(b.y)) - px.y;
     // An empty clip draws nothing; drawPicture and drawSegment check for it.
+    clipPixels_ = px;
     if (px.w > 0 && px.h > 0) SDL_RenderSetClipRect(renderer_, &px);
 }
 

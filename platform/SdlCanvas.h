@@ -21,7 +21,9 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    // Clears the output and sets the scale for a design area of this size.
+    // Starts a frame on a cleared output, with the scale for a design area of
+    // this size. The clear itself waits: what opaque pictures cover first is
+    // never cleared.
     void beginFrame(eng::Size design, SDL_Color background = SDL_Color{0, 0, 0, 255});
     // Hands queued drawing to the target (a surface or the window's back buffer).
     void endFrame();
@@ -34,6 +36,10 @@ public:
     eng::Rect visibleArea() const override;
 
     SDL_Renderer* renderer() const { return renderer_; }
+    // Makes this canvas's copy of the picture now rather than at its first draw.
+    void prepare(eng::Texture& texture) { textureFor(texture); }
+    // Output pixels cleared in the last frame; 0 when opaque pictures covered it all.
+    long clearedPixels() const { return cleared_; }
 
     // Shared with the textures' handles, so that a texture outliving the
     // canvas does not touch a renderer that is gone.
@@ -46,6 +52,10 @@ private:
     SDL_Texture* textureFor(eng::Texture& texture);
     SDL_FPoint toPixels(eng::Vec2 p) const;
     void applyClip();
+    // Clears what no opaque picture has covered yet, once per frame.
+    void clearRest();
+    // The output pixels an opaque picture drawn to dst fills exactly, if it is a whole-pixel rectangle.
+    bool exactPixels(const SDL_FRect& dst, SDL_Rect& out) const;
 
     SDL_Renderer* renderer_;
     bool releasePixels_;
@@ -53,6 +63,12 @@ private:
     eng::Size design_{1024, 768};
     float scaleX_ = 1, scaleY_ = 1;
     std::vector<eng::Rect> clips_;
+    SDL_Rect clipPixels_{0, 0, 0, 0};
+    bool clipped_ = false;
+    SDL_Color background_{0, 0, 0, 255};
+    bool clearPending_ = false;
+    std::vector<SDL_Rect> covered_;
+    long cleared_ = 0;
     std::unordered_set<std::string> reported_;
 };
 

@@ -48,6 +48,19 @@ const std::vector<eng::Vec2> kItemCentres[3] = {
 
 int targetTag(int level, int item) { return 10 * (level + 1) + item; }
 
+// Every picture one level shows, so that they decode together on the cache's workers.
+std::vector<std::string> levelPictures(int level) {
+    const Picture& pic = kPictures[level];
+    std::vector<std::string> out{pic.background, kTray, kPanel, SharedAssets::kHomePicture, SharedAssets::kHomePressed};
+    for (int k = 1; k <= pic.items; ++k) {
+        out.push_back(assetName(kItem, level + 1, k));
+        out.push_back(assetName(kItemPressed, level + 1, k));
+        out.push_back(assetName(pic.unfound, k));
+        out.push_back(assetName(pic.found, k));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> QXFindGoodsScene::assetNames() {
@@ -90,6 +103,7 @@ void QXFindGoodsScene::createBg() {
     startTime1();
     level = TimeSeededPick::below(3);
     addPointArr(level);
+    eng::Director::instance().pictures().preload(levelPictures(level));
     // Nothing acts until the tray is up.
     inputEnabled = false;
 
@@ -133,6 +147,11 @@ void QXFindGoodsScene::createBg() {
             steps.push_back(eng::CallBack::create([this](eng::Node* n) { moveEnd(n); }));
         }
         t->runAction(eng::Sequence::create(std::move(steps)));
+    }
+    if (targetVec.empty()) {
+        // No target picture could be shown to end the slide, but the home button must still work.
+        scheduleOnce(
+            "moveEnd", [this](float) { moveEnd(nullptr); }, kSlideSeconds);
     }
 
     schedule(

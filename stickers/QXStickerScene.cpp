@@ -1,0 +1,425 @@
+#include "stickers/QXStickerScene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/CallBack.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/MoveTo.h"
+#include "engine/Sequence.h"
+#include "framework/AssetName.h"
+#include "framework/SharedAssets.h"
+#include "stickers/StickerRecords.h"
+#include "store/Store.h"
+#include "store/StoreKeys.h"
+
+using eng::Director;
+
+namespace {
+
+std::string digitPicture(char digit) { return assetName(QXStickerScene::kDigitPicture, digit); }
+
+int digitTag(int sticker, int j) { return sticker + QXStickerScene::kDigitTag + QXStickerScene::kDigitTagStep * j; }
+
+// Enough digit places for any stock an int can hold.
+constexpr int kMostDigits = 10;
+
+}  // namespace
+
+std::vector<std::string> QXStickerScene::assetNames() {
+    std::vector<std::string> out{kMusic,
+                                 SharedAssets::kButtonSound,
+                                 kPage1Picture,
+                                 kPage2Picture,
+                                 kBackdropPicture,
+                                 kRightArrow,
+                                 kRightArrowPressed,
+                                 kLeftArrow,
+                                 kLeftArrowPressed,
+                                 kDeletePicture,
+                                 kDeletePressed,
+                                 SharedAssets::kHomePicture,
+                                 SharedAssets::kHomePressed,
+                                 kSignPicture};
+    for (char d = '0'; d <= '9'; ++d) out.push_back(digitPicture(d));
+    for (int n = 1; n <= kKinds; ++n) {
+        out.push_back(assetName(kOwnedPicture, n));
+        out.push_back(assetName(kNotOwnedPicture, n));
+        out.push_back(assetName(kPlacedPicture, n));
+    }
+    return out;
+}
+
+void QXStickerScene::preloadPictures() {
+    // What the first frame shows comes first; the rest can be shown later in the visit.
+    std::vector<std::string> list{kPage1Picture, kBackdropPicture, kRightArrow, SharedAssets::kHomePicture};
+    std::vector<std::string> later{kPage2Picture,  kLeftArrow,     kRightArrowPressed,        kLeftArrowPressed,
+                                   kDeletePicture, kDeletePressed, SharedAssets::kHomePressed};
+    bool anyStock = false;
+    for (int n = 1; n <= kKinds; ++n) {
+        bool owned = dm_readint(StoreKeys::stock(n)) >= 1;
+        anyStock |= owned;
+        list.push_back(assetName(owned ? kOwnedPicture : kNotOwnedPicture, n));
+        later.push_back(assetName(owned ? kNotOwnedPicture : kOwnedPicture, n));
+        later.push_back(assetName(kPlacedPicture, n));
+    }
+    (anyStock ? list : later).push_back(kSignPicture);
+    for (char d = '0'; d <= '9'; ++d) (anyStock ? list : later).push_back(digitPicture(d));
+    list.insert(list.end(), later.begin(), later.end());
+    Director::instance().pictures().preload(list);
+}
+
+void QXStickerScene::onEntryDone() {
+    eng::Layer::onEntryDone();
+    addKeyListener();
+    touchListener = addTouchListener(true, true, true);
+    onPage1 = true;
+    preloadPictures();
+    createBg();
+    createScrollView();
+    addStickSp();
+    Director::instance().audio().playMusic(kMusic, true);
+}
+
+void QXStickerScene::onExit() {
+    eng::Layer::onExit();
+    leaveScene(kMusic, {}, touchListener.get());
+    shelfStickers.clear();
+    placed1.clear();
+    placed2.clear();
+    pages.clear();
+    arrows.clear();
+    recordOf.clear();
+    dragged = activeSticker = dragSource = nullptr;
+}
+
+void QXStickerScene::createBg() {
+    bg1 = addPicAtCenter(kPage1X, kPageY, 0, kPage1Tag, kPage1Picture, this, COORD_GL);
+    bg2 = addPicAtCenter(kPage2X, kPageY, 0, kPage2Tag, kPage2Picture, this, COORD_GL);
+    addPicAtCenter(kBackdropX, kBackdropY, 0, kShelfBackdropTag, kBackdropPicture, this, COORD_GL);
+    auto right = addBtnAtCenterByTag(kRightArrowX, kArrowY, kArrowZ, kRightArrowTag, kRightArrow, kRightArrowPressed,
+                                     this, COORD_GL);
+    auto left = addBtnAtCenterByTag(kLeftArrowX, kArrowY, kArrowZ, kLeftArrowTag, kLeftArrow, kLeftArrowPressed, this,
+                                    COORD_GL);
+    addHomeButton(kHomeTag);
+    for (const auto& bg : {bg1, bg2}) {
+        if (bg) pages.push_back(bg);
+    }
+    for (const auto& arrow : {right, left}) {
+        if (arrow) arrows.push_back(arrow);
+    }
+}
+
+void QXStickerScene::createScrollView() {
+    auto content = eng::Layer::create();
+    content->setContentSize(eng::Size(kShelfContentWidth, kShelfHeight));
+    shelf = eng::ScrollView::create(eng::Size(kShelfWidth, kShelfHeight), content);
+    shelf->setDirection(eng::ScrollView::Direction::Horizontal);
+    shelf->setTouchEnabled(true);
+    shelf->setDelegate(this);
+    shelf->setInnerSize(eng::Size(kShelfContentWidth, kShelfHeight));
+    shelf->setPosition(kShelfX, kShelfY);
+    addChild(shelf, 0, kShelfTag);
+
+    float x = 0, lastHalf = 0;
+    for (int n = 1; n <= kKinds; ++n) {
+        int stock = dm_readint(StoreKeys::stock(n));
+        bool owned = stock >= 1;
+        std::string file = assetName(owned ? kOwnedPicture : kNotOwnedPicture, n);
+        // A missing picture takes no room; the rest of the shelf still lines up.
+        float w = 0;
+        if (auto texture = Director::instance().pictures().load(file)) w = static_cast<float>(texture->width());
+        x = n == 1 ? w / 2 + kShelfFirstGap : x + lastHalf + kShelfGap + w / 2;
+        lastHalf = w / 2;
+        auto pic =
+            addPicAtCenter(x, kShelfPictureY, 0, n + (owned ? kOwnedTag : kNotOwnedTag), file, content.get(), COORD_GL);
+        if (!pic) continue;
+        shelfStickers.push_back(pic);
+        if (owned) showStock(n, stock);
+    }
+}
+
+// The stock label of an owned kind: the sign, then one picture per digit.
+// Old digits go only after the new ones are in, as the count changes in place.
+void QXStickerScene::showStock(int sticker, int stock) {
+    eng::Node* content = shelf ? shelf->content() : nullptr;
+    if (!content) return;
+    auto picture = std::dynamic_pointer_cast<eng::Sprite>(content->childByTag(sticker + kOwnedTag));
+    if (!picture) return;
+    std::vector<std::shared_ptr<eng::Node>> oldDigits;
+    for (int j = 0; j < kMostDigits; ++j) {
+        if (auto d = content->childByTag(digitTag(sticker, j))) oldDigits.push_back(d);
+    }
+    eng::Vec2 at = picture->position();
+    float edge = at.x + picture->contentSize().width / 2;
+    if (stock >= 1) {
+        if (!content->childByTag(sticker + kSignTag)) {
+            addPicAtCenter(edge + kSignDx, kLabelY, 0, sticker + kSignTag, kSignPicture, content, COORD_GL);
+        }
+        std::string text = std::to_string(stock);
+        for (size_t j = 0; j < text.size(); ++j) {
+            addPicAtCenter(edge + kDigitDx + kDigitStep * static_cast<float>(j), kLabelY, 0,
+                           digitTag(sticker, static_cast<int>(j)), digitPicture(text[j]), content, COORD_GL);
+        }
+    } else {
+        content->removeChildByTag(sticker + kSignTag);
+        addPicAtCenter(at.x, at.y, 0, sticker + kNotOwnedTag, assetName(kNotOwnedPicture, sticker), content, COORD_GL);
+        std::erase(shelfStickers, picture);
+        content->removeChild(picture, true);
+    }
+    for (const auto& d : oldDigits) content->removeChild(d, true);
+}
+
+void QXStickerScene::scrolled(eng::ScrollView*) {}
+void QXStickerScene::zoomed(eng::ScrollView*) {}
+
+void QXStickerScene::removeDeleteButtons() {
+    for (const auto& bg : {bg1, bg2}) {
+        if (bg) bg->removeChildByTag(kDeleteTag);
+    }
+}
+
+bool QXStickerScene::touchBegan(const eng::Touch& touch) {
+    dragged = nullptr;
+    activeSticker = nullptr;
+    float offset = shelf ? shelf->offset().x : 0;
+    // Into the shelf content's own space, both ways, so the pick-up hits the picture under the finger.
+    beginInShelf = eng::Vec2(touch.location.x - offset - kShelfX, touch.location.y - kShelfY);
+    beginLocation = touch.location;
+    mayPick = true;
+    removeDeleteButtons();
+    for (const auto& sticker : placedOnShownPage()) {
+        if (!sticker->boundingBox().contains(beginLocation)) continue;
+        activeSticker = sticker;
+        activeStart = sticker->position();
+        unschedule("deleteSp");
+        scheduleOnce(
+            "deleteSp", [this](float dt) { deleteSp(dt); }, kDeleteDelay);
+    }
+    return true;
+}
+
+void QXStickerScene::touchMoved(const eng::Touch& touch) {
+    // Only what the shelf shows can be picked: a touch beside the visible strip finds nothing.
+    eng::Rect strip(kShelfX, kShelfY, kShelfWidth, kShelfHeight);
+    if (mayPick && touch.location.y - beginLocation.y > kPickRise && strip.contains(beginLocation)) {
+        for (const auto& pic : shelfStickers) {
+            int t = pic->tag();
+            if (t <= kOwnedTag || t >= kOwnedTag + 100 || !pic->boundingBox().contains(beginInShelf)) continue;
+            mayPick = false;
+            dragged = addPicAtCenter(touch.location.x, touch.location.y, kDraggedZ, t + 200,
+                                     assetName(kOwnedPicture, t - kOwnedTag), this, COORD_GL);
+            dragSource = pic;
+            break;
+        }
+    }
+    if (!mayPick && dragged) {
+        if (shelf && shelf->touchEnabled()) shelf->setTouchEnabled(false);
+        dragged->setPosition(touch.location);
+    } else if (activeSticker) {
+        unschedule("deleteSp");
+        activeSticker->setPosition(touch.location);
+    }
+}
+
+void QXStickerScene::touchEnded(const eng::Touch& touch) {
+    if (dragged) {
+        if (dragged->boundingBox().contains(touch.location) && dragged->position().y > kPlaceAboveY) {
+            place(dragged->tag() - kDraggedTag);
+        }
+        // The copy under the finger is done with either way.
+        dragged->setVisible(false);
+        dragged->removeFromParent(true);
+        if (shelf && !shelf->touchEnabled()) shelf->setTouchEnabled(true);
+    }
+    // Wherever the finger ends, and even when a pick-up took over the touch,
+    // a placed sticker stays where the child sees it, so that place is stored.
+    if (activeSticker) changeSql();
+}
+
+void QXStickerScene::place(int sticker) {
+    eng::Sprite* page = pageBackground();
+    if (!page || !dragged) return;
+    auto pic = addPicAtCenter(dragged->position().x, dragged->position().y, kNewPlacedZ, sticker + kPlacedTag,
+                              assetName(kPlacedPicture, sticker), nullptr, COORD_GL);
+    // Stock is taken only for a sticker that can really be shown.
+    if (!pic || !changeNum(sticker + kDraggedTag)) return;
+    page->addChild(pic, kNewPlacedZ, sticker + kPlacedTag);
+    placedOnShownPage().push_back(pic);
+    witeSp(pic, shownPage());
+}
+
+bool QXStickerScene::changeNum(int tag) {
+    int n = tag - kDraggedTag;
+    if (n < 1 || n > kKinds) return false;
+    const std::string key = StoreKeys::stock(n);
+    int after = 0;
+    // One transaction, so a reward given meanwhile by another copy of the game is kept.
+    if (!dm_add(key, -1, &after)) return false;
+    if (after < 0) {
+        // Spent elsewhere since the shelf was built: give it back and show the kind as not owned.
+        dm_add(key, 1);
+        eng::Log::print("sticker %d has no stock left to place", n);
+        showStock(n, 0);
+        return false;
+    }
+    showStock(n, after);
+    return true;
+}
+
+void QXStickerScene::deleteSp(float) {
+    unschedule("deleteSp");
+    removeDeleteButtons();
+    eng::Sprite* page = pageBackground();
+    if (!activeSticker || !page) return;
+    eng::Vec2 at = activeSticker->position();
+    eng::Size size = activeSticker->contentSize();
+    addBtnAtSpriteByTag(at.x + size.width / 2 + kDeleteOffset, at.y + size.height / 2 + kDeleteOffset, kDeleteZ,
+                        kDeleteTag, kDeletePicture, kDeletePressed, page, this, COORD_GL);
+}
+
+void QXStickerScene::onBtn(eng::Node* sender) {
+    // No reward screen here, so the base body is not needed.
+    if (!sender) return;
+    switch (sender->tag()) {
+        case kDeleteTag:
+            if (activeSticker) {
+                findSql();
+                std::erase(placedOnShownPage(), activeSticker);
+                recordOf.erase(activeSticker.get());
+                activeSticker->removeFromParent(true);
+            }
+            removeDeleteButtons();
+            activeSticker = nullptr;
+            break;
+        case kRightArrowTag:
+        case kLeftArrowTag:
+            slide(sender->tag());
+            break;
+        case kHomeTag:
+            goHome();
+            break;
+        default:
+            break;
+    }
+}
+
+void QXStickerScene::slide(int tag) {
+    // One slide at a time, and each arrow only from its own page, so the
+    // pages always come to rest a whole screen apart.
+    if (sliding || (tag == kRightArrowTag) != onPage1) return;
+    sliding = true;
+    if (touchListener && touchListener->enabled()) touchListener->setEnabled(false);
+    eng::Vec2 by(tag == kRightArrowTag ? -kScreenWidth : kScreenWidth, 0);
+    for (const auto& page : pages) page->runAction(eng::MoveTo::create(kSlideSeconds, page->position() + by));
+    for (const auto& arrow : arrows) {
+        arrow->runAction(eng::Sequence::create({eng::MoveTo::create(kSlideSeconds, arrow->position() + by),
+                                                eng::CallBack::create([this](eng::Node* n) { moveEnd(n); })}));
+    }
+    if (arrows.empty()) moveEnd(nullptr);
+}
+
+void QXStickerScene::moveEnd(eng::Node*) {
+    if (touchListener && !touchListener->enabled()) {
+        touchListener->setEnabled(true);
+        onPage1 = !onPage1;
+    }
+    sliding = false;
+}
+
+void QXStickerScene::on_movie_end(eng::Node*) {}
+
+// Restores the placed stickers, page by page, kind by kind, record by record.
+void QXStickerScene::addStickSp() {
+    for (int m = 1; m <= StickerRecords::kPages; ++m) {
+        eng::Sprite* page = m == 1 ? bg1.get() : bg2.get();
+        SpriteList& placed = m == 1 ? placed1 : placed2;
+        struct Kept {
+            eng::Vec2 at;
+            int sticker;
+            int record;
+        };
+        std::vector<Kept> kept;
+        for (int n = 1; n <= kKinds; ++n) {
+            int count = StickerRecords::count(n, m);
+            for (int k = 1; k <= count; ++k) {
+                float x = StickerRecords::readX(n, m, k);
+                float y = StickerRecords::readY(n, m, k);
+                if (x > 0 || y > 0) kept.push_back({eng::Vec2(x, y), n, k});
+            }
+        }
+        if (!page) continue;
+        for (const auto& r : kept) {
+            auto pic = addPicAtCenter(r.at.x, r.at.y, kRestoredZ, r.sticker + kPlacedTag,
+                                      assetName(kPlacedPicture, r.sticker), page, COORD_GL);
+            if (!pic) continue;
+            placed.push_back(pic);
+            recordOf[pic.get()] = r.record;
+        }
+    }
+}
+
+void QXStickerScene::witeSp(const std::shared_ptr<eng::Sprite>& sprite, int page) {
+    if (!sprite) return;
+    int n = sprite->tag() - kPlacedTag;
+    int count = StickerRecords::count(n, page) + 1;
+    StickerRecords::setCount(n, page, count);
+    StickerRecords::write(n, page, count, sprite->position());
+    recordOf[sprite.get()] = count;
+}
+
+int QXStickerScene::recordFor(const eng::Sprite* sticker, int page, float x) const {
+    int n = sticker->tag() - kPlacedTag;
+    int count = StickerRecords::count(n, page);
+    auto own = recordOf.find(sticker);
+    if (own != recordOf.end() && own->second >= 1 && own->second <= count &&
+        StickerRecords::sameCoordinate(StickerRecords::readX(n, page, own->second), x)) {
+        return own->second;
+    }
+    for (int k = 1; k <= count; ++k) {
+        if (StickerRecords::sameCoordinate(StickerRecords::readX(n, page, k), x)) return k;
+    }
+    return 0;
+}
+
+void QXStickerScene::findSql() {
+    if (!activeSticker) return;
+    int page = shownPage();
+    int k = recordFor(activeSticker.get(), page, activeSticker->position().x);
+    if (k > 0) deleSql(k - 1, page);
+}
+
+void QXStickerScene::deleSql(int index, int page) {
+    if (!activeSticker) return;
+    int n = activeSticker->tag() - kPlacedTag;
+    int count = StickerRecords::count(n, page);
+    if (index < 0 || index >= count) return;
+    for (int i = index; i <= count - 1; ++i) {
+        if (i == count - 1) {
+            StickerRecords::write(n, page, count, eng::Vec2(0, 0));
+        } else {
+            StickerRecords::writeX(n, page, i + 1, StickerRecords::readX(n, page, i + 2));
+            StickerRecords::writeY(n, page, i + 1, StickerRecords::readY(n, page, i + 2));
+        }
+    }
+    StickerRecords::setCount(n, page, count - 1);
+    // The copies stored after the deleted one moved down by one number.
+    const int deleted = index + 1;
+    for (const auto& other : page == 1 ? placed1 : placed2) {
+        if (other->tag() != activeSticker->tag()) continue;
+        auto it = recordOf.find(other.get());
+        if (it != recordOf.end() && it->second > deleted) --it->second;
+    }
+}
+
+void QXStickerScene::changeSql() {
+    if (!activeSticker) return;
+    int page = shownPage();
+    int n = activeSticker->tag() - kPlacedTag;
+    int k = recordFor(activeSticker.get(), page, activeStart.x);
+    if (k == 0) return;
+    StickerRecords::write(n, page, k, activeSticker->position());
+    recordOf[activeSticker.get()] = k;
+}

@@ -1,0 +1,750 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "engine/Director.h"
+#include "engine/ImageButton.h"
+#include "engine/Sprite.h"
+#include "framework/SceneRoutes.h"
+#include "games/find_goods/QXFindGoodsScene.h"
+#include "stickers/QXStickerScene.h"
+#include "stickers/StickerRecords.h"
+#include "store/Store.h"
+#include "store/StoreKeys.h"
+
+namespace {
+
+using Book = QXStickerScene;
+using eng::Vec2;
+
+constexpr float kPlacedHalf = 70;  // the placed pictures are 140 points square
+
+struct Record {
+    float x, y;
+};
+
+class StickerBookTest : public GameFixture {
+protected:
+    // A new visit of the book on the current store (a fresh harness the first time).
+    Book* open() {
+        if (!h) start();
+        book = show<Book>(Route::Stickers);
+        EXPECT_NE(book, nullptr);
+        return book;
+    }
+    void setStock(int n, int stock) { dm_write(StoreKeys::stock(n), stock); }
+    int stock(int n) { return dm_readint(StoreKeys::stock(n)); }
+    void setRecords(int n, int page, const std::vector<Record>& records) {
+        StickerRecords::setCount(n, page, static_cast<int>(records.size()));
+        for (size_t k = 0; k < records.size(); ++k) {
+            StickerRecords::write(n, page, static_cast<int>(k) + 1, Vec2(records[k].x, records[k].y));
+        }
+    }
+    std::string x(int n, int page, int k) { return dm_read(StoreKeys::placedX(n, page, k)); }
+    std::string y(int n, int page, int k) { return dm_read(StoreKeys::placedY(n, page, k)); }
+    int count(int n, int page) { return StickerRecords::count(n, page); }
+
+    eng::Node* content() { return book->shelf->content(); }
+    // The shelf picture of kind n in whichever look it has now.
+    eng::Node* shelfPicture(int n) {
+        if (auto owned = content()->childByTag(n + Book::kOwnedTag)) return owned.get();
+        return content()->childByTag(n + Book::kNotOwnedTag).get();
+    }
+    // Scrolls kind n into the middle of the shelf and gives its screen centre.
+    Vec2 onShelf(int n) {
+        auto* pic = shelfPicture(n);
+        EXPECT_NE(pic, nullptr) << n;
+        if (!pic) return Vec2();
+        float want = std::clamp(Book::kShelfWidth / 2 - pic->position().x, book->shelf->minOffset().x, 0.0f);
+        book->shelf->setOffset(Vec2(want, 0));
+        return screenOfShelf(pic->position());
+    }
+    Vec2 screenOfShelf(Vec2 p) { return p + book->shelf->offset() + Vec2(Book::kShelfX, Book::kShelfY); }
+    // The digits of n's stock label, left to right.
+    std::string label(int n) {
+        std::string text;
+        for (int j = 0; j < 10; ++j) {
+            auto* d = dynamic_cast<eng::Sprite*>(content()->childByTag(n + 500 + 100 * j).get());
+            if (!d) break;
+            text += d->file().substr(std::string("stickRes/s_num").size(), 1);
+        }
+        return text;
+    }
+    // A finger that begins on the shelf picture, rises and lets go at `to`.
+    void pickAndDrop(int n, Vec2 to) {
+        Vec2 from = onShelf(n);
+        h->down(from.x, from.y);
+        h->frame();
+        h->move(from.x, from.y + 30);
+        h->frame();
+        h->move(to.x, to.y);
+        h->frame();
+        h->up(to.x, to.y);
+        h->frame();
+    }
+    void moveSticker(Vec2 from, Vec2 to, Vec2 release) {
+        h->down(from.x, from.y);
+        h->frame();
+        h->move((from.x + to.x) / 2, (from.y + to.y) / 2);
+        h->frame();
+        h->move(to.x, to.y);
+        h->frame();
+        h->up(release.x, release.y);
+        h->frame();
+    }
+    void deleteAt(Vec2 at) {
+        h->tap(at.x, at.y);
+        h->advance(Book::kDeleteDelay + 2 * kFrame);
+        auto* button = h->find(Book::kDeleteTag, book->onPage1 ? book->bg1.get() : book->bg2.get());
+        ASSERT_NE(button, nullptr);
+        h->tap(at.x + kPlacedHalf + 20, at.y + kPlacedHalf + 20);
+        h->frame();
+    }
+    void pressArrow(float x) {
+        h->tap(x, Book::kArrowY);
+        h->advance(Book::kSlideSeconds + 2 * kFrame);
+    }
+    std::vector<eng::Sprite*> placedOn(eng::Node* page) {
+        std::vector<eng::Sprite*> out;
+        for (const auto& c : page->children()) {
+            if (c->tag() > Book::kPlacedTag && c->tag() <= Book::kPlacedTag + 19) {
+                out.push_back(dynamic_cast<eng::Sprite*>(c.get()));
+            }
+        }
+        return out;
+    }
+
+    Book* book = nullptr;
+};
+
+TEST_F(StickerBookTest, WithNoKeysTheBookOpensOnPage1WithBothPagesEmptyAndEveryKindNotOwned) {
+    open();
+    ASSERT_NE(book->bg1, nullptr);
+    ASSERT_NE(book->bg2, nullptr);
+    EXPECT_TRUE(book->onPage1);
+    EXPECT_EQ(book->bg1->position(), Vec2(512, 384));
+    EXPECT_EQ(book->bg2->position(), Vec2(1536, 384));
+    EXPECT_TRUE(placedOn(book->bg1.get()).empty());
+    EXPECT_TRUE(placedOn(book->bg2.get()).empty());
+    EXPECT_EQ(book->shelf->position(), Vec2(161, 14));
+    EXPECT_EQ(book->shelf->viewSize(), eng::Size(703, 146));
+    EXPECT_EQ(book->shelf->innerSize(), eng::Size(3610, 146));
+    // Laid out from the pictures' widths with 80-point gaps.
+    float expectX = 50 + 60;
+    for (int n = 1; n <= 19; ++n) {
+        auto* pic = dynamic_cast<eng::Sprite*>(content()->childByTag(n + Book::kNotOwnedTag).get());
+        ASSERT_NE(pic, nullptr) << n;
+        EXPECT_EQ(pic->file(), "stickRes/s_pic_y" + std::to_string(n) + ".png");
+        EXPECT_EQ(pic->position(), Vec2(expectX, 68)) << n;
+        EXPECT_EQ(content()->childByTag(n + Book::kSignTag), nullptr);
+        expectX += 50 + 80 + 50;
+    }
+    EXPECT_EQ(h->audio().count("music", Book::kMusic), 1);
+}
+
+struct StockCase {
+    const char* stored;  // the stock's text in the store
+    bool owned;
+    const char* label;  // digits shown
+};
+
+void PrintTo(const StockCase& c, std::ostream* os) { *os << "stock '" << c.stored << "'"; }
+
+class StickerStock : public StickerBookTest, public ::testing::WithParamInterface<StockCase> {};
+
+TEST_P(StickerStock, TheShelfShowsTheLookAndTheLabelOfTheStock) {
+    const StockCase& c = GetParam();
+    start();
+    dm_write(StoreKeys::stock(6), std::string(c.stored));
+    open();
+    auto* pic = dynamic_cast<eng::Sprite*>(shelfPicture(6));
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->tag(), 6 + (c.owned ? Book::kOwnedTag : Book::kNotOwnedTag));
+    EXPECT_EQ(pic->file(), std::string(c.owned ? "stickRes/s_pic6.png" : "stickRes/s_pic_y6.png"));
+    EXPECT_EQ(label(6), c.label);
+    auto sign = content()->childByTag(6 + Book::kSignTag);
+    EXPECT_EQ(sign != nullptr, c.owned);
+    if (sign) {
+        float edge = pic->position().x + 50;
+        EXPECT_EQ(sign->position(), Vec2(edge + 5, 30));
+        for (int j = 0; content()->childByTag(6 + 500 + 100 * j); ++j) {
+            EXPECT_EQ(content()->childByTag(6 + 500 + 100 * j)->position(),
+                      Vec2(edge + 20 + 12 * static_cast<float>(j), 30));
+        }
+    }
+    // Only an owned kind can be picked up.
+    pickAndDrop(6, Vec2(500, 500));
+    EXPECT_EQ(placedOn(book->bg1.get()).size(), c.owned ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stocks, StickerStock,
+                         ::testing::Values(StockCase{"0", false, ""}, StockCase{"-2", false, ""},
+                                           StockCase{"junk", false, ""}, StockCase{"1", true, "1"},
+                                           StockCase{"10", true, "10"}, StockCase{"305", true, "305"}),
+                         [](const auto& p) { return "case" + std::to_string(p.index); });
+
+TEST_F(StickerBookTest, ARewardsStickerShowsInColourWithStock1OnTheNextVisit) {
+    auto* game = enter<QXFindGoodsScene>(Route::FindGoods);
+    ASSERT_NE(game, nullptr);
+    game->wonderful(1);
+    h->frame();
+    int awarded = 0;
+    for (int n = 1; n <= 19; ++n) {
+        if (stock(n) != 0) awarded = n;
+    }
+    ASSERT_GE(awarded, 1);
+    ASSERT_LE(awarded, 3);
+    open();
+    ASSERT_NE(content()->childByTag(awarded + Book::kOwnedTag), nullptr);
+    EXPECT_EQ(label(awarded), "1");
+    for (int n = 1; n <= 19; ++n) {
+        if (n != awarded) {
+            EXPECT_NE(content()->childByTag(n + Book::kNotOwnedTag), nullptr) << n;
+        }
+    }
+}
+
+struct PickCase {
+    const char* name;
+    Vec2 begin;  // from the shelf picture's centre
+    std::vector<Vec2> moves;
+    bool picks;
+};
+
+class StickerPick : public StickerBookTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(StickerPick, APickUpNeedsATouchThatBeginsOnTheStickerAndRisesMoreThan10Points) {
+    const PickCase& c = GetParam();
+    start();
+    setStock(2, 3);
+    setStock(3, 3);
+    open();
+    Vec2 centre = onShelf(2);
+    Vec2 offsetBefore = book->shelf->offset();
+    Vec2 from = centre + c.begin;
+    h->down(from.x, from.y);
+    for (Vec2 m : c.moves) {
+        h->frame();
+        h->move(from.x + m.x, from.y + m.y);
+    }
+    h->frame();
+    auto* dragged = h->find(2 + Book::kDraggedTag);
+    EXPECT_EQ(dragged != nullptr, c.picks);
+    EXPECT_EQ(h->find(3 + Book::kDraggedTag), nullptr);
+    EXPECT_EQ(book->shelf->touchEnabled(), !c.picks);
+    if (!c.picks) {
+        EXPECT_FALSE(book->shelf->offset() == offsetBefore) << "a sideways drag scrolls the shelf";
+    }
+    Vec2 last = from + c.moves.back();
+    h->up(last.x, last.y);
+    h->frame();
+    EXPECT_TRUE(book->shelf->touchEnabled());
+    EXPECT_EQ(stock(2), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Touches, StickerPick,
+    ::testing::Values(PickCase{"RisesEleven", Vec2(0, 0), {Vec2(-30, 0), Vec2(-30, 11)}, true},
+                      PickCase{"RisesTenWhileSliding", Vec2(0, 0), {Vec2(-30, 5), Vec2(-90, 10)}, false},
+                      // Begins in the gap beside sticker 2 and passes over it to sticker 3 while rising.
+                      PickCase{"BeginsBeside", Vec2(60, 0), {Vec2(30, 5), Vec2(0, 40), Vec2(-20, 80)}, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct DropCase {
+    const char* name;
+    Vec2 to;       // where the finger takes the sticker
+    Vec2 release;  // where it lets go
+    bool placed;
+};
+
+class StickerDrop : public StickerBookTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(StickerDrop, OnlyAStickerLetGoAbove160UnderTheFingerIsPlacedAndTakesOneFromStock) {
+    const DropCase& c = GetParam();
+    start();
+    setStock(9, 2);
+    open();
+    Vec2 from = onShelf(9);
+    h->down(from.x, from.y);
+    h->frame();
+    h->move(from.x, from.y + 30);
+    h->frame();
+    h->move(c.to.x, c.to.y);
+    h->frame();
+    h->up(c.release.x, c.release.y);
+    h->frame();
+    auto placed = placedOn(book->bg1.get());
+    EXPECT_EQ(stock(9), c.placed ? 1 : 2);
+    EXPECT_EQ(count(9, 1), c.placed ? 1 : 0);
+    EXPECT_EQ(label(9), c.placed ? "1" : "2");
+    // The dragged copy is gone either way.
+    auto* dragged = h->find(9 + Book::kDraggedTag);
+    EXPECT_TRUE(dragged == nullptr || !dragged->visible());
+    ASSERT_EQ(placed.size(), c.placed ? 1u : 0u);
+    if (c.placed) {
+        EXPECT_EQ(placed[0]->file(), "stickRes/s_stick9.png");
+        EXPECT_EQ(placed[0]->position(), c.to);
+        EXPECT_EQ(placed[0]->zOrder(), 0);
+        EXPECT_EQ(x(9, 1, 1), StickerRecords::format(c.to.x));
+        EXPECT_EQ(y(9, 1, 1), StickerRecords::format(c.to.y));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, StickerDrop,
+                         ::testing::Values(DropCase{"Above160", Vec2(500, 161), Vec2(500, 161), true},
+                                           DropCase{"At160", Vec2(500, 160), Vec2(500, 160), false},
+                                           DropCase{"OverTheShelf", Vec2(500, 100), Vec2(500, 100), false},
+                                           DropCase{"FingerOutsideThePicture", Vec2(500, 400), Vec2(700, 400), false},
+                                           DropCase{"FingerAtThePictureEdge", Vec2(500, 400), Vec2(549, 449), true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StickerBookTest, PlacingTheLastCopyTurnsTheShelfPictureToNotOwnedAndItCannotBePickedAgain) {
+    start();
+    setStock(12, 1);
+    open();
+    Vec2 at = content()->childByTag(12 + Book::kOwnedTag)->position();
+    pickAndDrop(12, Vec2(300, 500));
+    EXPECT_EQ(stock(12), 0);
+    EXPECT_EQ(content()->childByTag(12 + Book::kOwnedTag), nullptr);
+    auto* grey = dynamic_cast<eng::Sprite*>(content()->childByTag(12 + Book::kNotOwnedTag).get());
+    ASSERT_NE(grey, nullptr);
+    EXPECT_EQ(grey->file(), "stickRes/s_pic_y12.png");
+    EXPECT_EQ(grey->position(), at);
+    EXPECT_EQ(content()->childByTag(12 + Book::kSignTag), nullptr);
+    EXPECT_EQ(label(12), "");
+    for (const auto& s : book->shelfStickers) EXPECT_NE(s->tag(), 12 + Book::kOwnedTag);
+
+    pickAndDrop(12, Vec2(600, 500));
+    EXPECT_EQ(placedOn(book->bg1.get()).size(), 1u);
+    EXPECT_EQ(stock(12), 0);
+}
+
+TEST_F(StickerBookTest, AStockOf10LosesItsSecondDigitWhenOneIsPlaced) {
+    start();
+    setStock(15, 10);
+    open();
+    Vec2 sign = content()->childByTag(15 + Book::kSignTag)->position();
+    Vec2 first = content()->childByTag(15 + 500)->position();
+    pickAndDrop(15, Vec2(500, 500));
+    EXPECT_EQ(stock(15), 9);
+    EXPECT_EQ(label(15), "9");
+    ASSERT_NE(content()->childByTag(15 + Book::kSignTag), nullptr);
+    EXPECT_EQ(content()->childByTag(15 + Book::kSignTag)->position(), sign);
+    EXPECT_EQ(content()->childByTag(15 + 500)->position(), first);
+    EXPECT_EQ(content()->childByTag(15 + 600), nullptr);
+}
+
+TEST_F(StickerBookTest, EntryPreloadsEveryPictureTheBookCanShow) {
+    start();
+    setStock(3, 2);
+    setRecords(3, 2, {{300, 300}});
+    open();
+    auto& cache = eng::Director::instance().pictures();
+    for (const auto& name : Book::assetNames()) {
+        if (name.ends_with(".png")) {
+            EXPECT_TRUE(cache.contains(name)) << name;
+        }
+    }
+}
+
+struct DeleteCase {
+    int which;  // the copy deleted, 1 … 3
+    std::vector<Record> left;
+};
+
+class StickerDelete : public StickerBookTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(StickerDelete, DeletingACopyOnPage2ClosesTheGapInItsRecordsAndKeepsTheStock) {
+    const DeleteCase& c = GetParam();
+    start();
+    setStock(4, 3);
+    open();
+    pressArrow(Book::kRightArrowX);
+    ASSERT_FALSE(book->onPage1);
+    const Vec2 spots[3] = {{300, 400}, {500, 450}, {700, 500}};
+    for (Vec2 at : spots) pickAndDrop(4, at);
+    ASSERT_EQ(count(4, 2), 3);
+    ASSERT_EQ(stock(4), 0);
+
+    deleteAt(spots[c.which - 1]);
+    EXPECT_EQ(h->find(Book::kDeleteTag, book->bg2.get()), nullptr);
+    EXPECT_EQ(stock(4), 0);
+    EXPECT_EQ(count(4, 2), 2);
+    for (size_t k = 0; k < c.left.size(); ++k) {
+        EXPECT_EQ(x(4, 2, static_cast<int>(k) + 1), StickerRecords::format(c.left[k].x)) << k;
+        EXPECT_EQ(y(4, 2, static_cast<int>(k) + 1), StickerRecords::format(c.left[k].y)) << k;
+    }
+    EXPECT_EQ(x(4, 2, 3), "0.000000");
+    EXPECT_EQ(y(4, 2, 3), "0.000000");
+    auto shown = placedOn(book->bg2.get());
+    ASSERT_EQ(shown.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) EXPECT_EQ(shown[k]->position(), Vec2(c.left[k].x, c.left[k].y));
+
+    // The next visit shows what the records hold.
+    open();
+    EXPECT_EQ(placedOn(book->bg2.get()).size(), 2u);
+    EXPECT_TRUE(placedOn(book->bg1.get()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, StickerDelete,
+                         ::testing::Values(DeleteCase{1, {{500, 450}, {700, 500}}},
+                                           DeleteCase{2, {{300, 400}, {700, 500}}},
+                                           DeleteCase{3, {{300, 400}, {500, 450}}}),
+                         [](const auto& p) { return "copy" + std::to_string(p.param.which); });
+
+TEST_F(StickerBookTest, TheDeleteButtonShowsASecondAfterATapButNotAfterAMove) {
+    start();
+    setRecords(10, 1, {{400, 400}});
+    open();
+    h->tap(400, 400);
+    h->advance(Book::kDeleteDelay - 2 * kFrame);
+    EXPECT_EQ(h->find(Book::kDeleteTag), nullptr);
+    h->advance(3 * kFrame);
+    auto* menu = h->find(Book::kDeleteTag, book->bg1.get());
+    ASSERT_NE(menu, nullptr);
+    auto* button = dynamic_cast<eng::ImageButton*>(menu->childByTag(Book::kDeleteTag).get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->position(), Vec2(400 + 70 + 20, 400 + 70 + 20));
+    EXPECT_EQ(menu->zOrder(), 1);
+    // A touch elsewhere takes it away.
+    h->tap(800, 600);
+    EXPECT_EQ(h->find(Book::kDeleteTag), nullptr);
+
+    moveSticker(Vec2(400, 400), Vec2(450, 420), Vec2(450, 420));
+    h->advance(2);
+    EXPECT_EQ(h->find(Book::kDeleteTag), nullptr);
+}
+
+TEST_F(StickerBookTest, RestoredStickersLieAtZ1AndNewOnesAtZ0UnderThem) {
+    start();
+    setStock(5, 1);
+    setRecords(5, 1, {{400, 400}});
+    open();
+    pickAndDrop(5, Vec2(430, 420));
+    auto placed = placedOn(book->bg1.get());
+    ASSERT_EQ(placed.size(), 2u);
+    // Children come in drawing order: the new one first, under the restored one.
+    EXPECT_EQ(placed[0]->position(), Vec2(430, 420));
+    EXPECT_EQ(placed[0]->zOrder(), 0);
+    EXPECT_EQ(placed[1]->position(), Vec2(400, 400));
+    EXPECT_EQ(placed[1]->zOrder(), 1);
+}
+
+TEST_F(StickerBookTest, RecordsAtOrBelowTheOriginAreCountedButNotRestored) {
+    start();
+    setRecords(3, 1, {{0, 0}, {-4, -1}, {0, 250}, {120, -3}});
+    open();
+    auto placed = placedOn(book->bg1.get());
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0]->position(), Vec2(0, 250));
+    EXPECT_EQ(placed[1]->position(), Vec2(120, -3));
+    EXPECT_EQ(placed[0]->zOrder(), 1);
+    EXPECT_EQ(count(3, 1), 4);
+}
+
+TEST_F(StickerBookTest, PlacesAreKeptAcrossVisitsAnd412Point5ReadsBackExactly) {
+    start();
+    setStock(11, 2);
+    open();
+    pickAndDrop(11, Vec2(412.5f, 300.25f));
+    EXPECT_EQ(x(11, 1, 1), "412.500000");
+    EXPECT_EQ(y(11, 1, 1), "300.250000");
+    open();
+    auto placed = placedOn(book->bg1.get());
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->position(), Vec2(412.5f, 300.25f));
+    EXPECT_EQ(placed[0]->tag(), 311);
+    // The restored sticker still finds its record.
+    moveSticker(Vec2(412.5f, 300.25f), Vec2(600, 600), Vec2(600, 600));
+    EXPECT_EQ(x(11, 1, 1), "600.000000");
+    EXPECT_EQ(stock(11), 1);
+    EXPECT_EQ(label(11), "1");
+}
+
+// A move that ends with the finger off the sticker keeps the place the child sees.
+TEST_F(StickerBookTest, AMoveEndingOutsideTheStickerIsStoredAndComesBackThere) {
+    start();
+    setRecords(8, 1, {{300, 400}});
+    open();
+    moveSticker(Vec2(300, 400), Vec2(600, 500), Vec2(800, 300));
+    ASSERT_EQ(placedOn(book->bg1.get())[0]->position(), Vec2(600, 500));
+    EXPECT_EQ(x(8, 1, 1), "600.000000");
+    EXPECT_EQ(y(8, 1, 1), "500.000000");
+    open();
+    ASSERT_EQ(placedOn(book->bg1.get()).size(), 1u);
+    EXPECT_EQ(placedOn(book->bg1.get())[0]->position(), Vec2(600, 500));
+    deleteAt(Vec2(600, 500));
+    EXPECT_EQ(count(8, 1), 0);
+}
+
+struct SameXCase {
+    const char* name;
+    int copy;     // 1 or 2: the copy touched
+    bool remove;  // delete it, else move it to (700, 650)
+    std::vector<Record> after;
+};
+
+class StickerSameX : public StickerBookTest, public ::testing::WithParamInterface<SameXCase> {};
+
+TEST_P(StickerSameX, TwoCopiesWithTheSameXEachActOnTheirOwnRecord) {
+    const SameXCase& c = GetParam();
+    start();
+    setRecords(7, 1, {{400, 300}, {400, 600}});
+    open();
+    Vec2 at = c.copy == 1 ? Vec2(400, 300) : Vec2(400, 600);
+    if (c.remove) {
+        deleteAt(at);
+    } else {
+        moveSticker(at, Vec2(700, 650), Vec2(700, 650));
+    }
+    ASSERT_EQ(count(7, 1), static_cast<int>(c.after.size()));
+    for (size_t k = 0; k < c.after.size(); ++k) {
+        EXPECT_EQ(x(7, 1, static_cast<int>(k) + 1), StickerRecords::format(c.after[k].x)) << k;
+        EXPECT_EQ(y(7, 1, static_cast<int>(k) + 1), StickerRecords::format(c.after[k].y)) << k;
+    }
+    open();
+    std::vector<Vec2> shown;
+    for (auto* s : placedOn(book->bg1.get())) shown.push_back(s->position());
+    std::vector<Vec2> want;
+    for (const auto& r : c.after) want.emplace_back(r.x, r.y);
+    EXPECT_EQ(shown, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, StickerSameX,
+                         ::testing::Values(SameXCase{"DeleteSecond", 2, true, {{400, 300}}},
+                                           SameXCase{"DeleteFirst", 1, true, {{400, 600}}},
+                                           SameXCase{"MoveSecond", 2, false, {{400, 300}, {700, 650}}},
+                                           SameXCase{"MoveFirst", 1, false, {{700, 650}, {400, 600}}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StickerBookTest, TheArrowsSlideThePagesAndTouchesWaitForTheSlide) {
+    start();
+    setStock(13, 2);
+    setRecords(13, 1, {{500, 500}});
+    open();
+    h->tap(Book::kRightArrowX, Book::kArrowY);
+    h->advance(0.5);
+    EXPECT_FALSE(book->touchListener->enabled());
+    EXPECT_TRUE(book->onPage1);
+    pickAndDrop(13, Vec2(600, 400));
+    EXPECT_EQ(stock(13), 2);
+    h->advance(0.5 + 2 * kFrame);
+    EXPECT_FALSE(book->onPage1);
+    EXPECT_TRUE(book->touchListener->enabled());
+    EXPECT_EQ(book->bg1->position(), Vec2(-512, 384));
+    EXPECT_EQ(book->bg2->position(), Vec2(512, 384));
+    ASSERT_EQ(book->arrows.size(), 2u);
+    for (const auto& a : book->arrows) EXPECT_EQ(a->position(), Vec2(-1024, 0));
+
+    // Page 2 takes its own stickers.
+    pickAndDrop(13, Vec2(600, 400));
+    EXPECT_EQ(count(13, 2), 1);
+    EXPECT_EQ(placedOn(book->bg2.get()).size(), 1u);
+    EXPECT_EQ(placedOn(book->bg1.get()).size(), 1u);
+
+    pressArrow(Book::kLeftArrowX - 1024);
+    EXPECT_TRUE(book->onPage1);
+    EXPECT_EQ(book->bg1->position(), Vec2(512, 384));
+    EXPECT_EQ(book->bg2->position(), Vec2(1536, 384));
+    for (const auto& a : book->arrows) EXPECT_EQ(a->position(), Vec2(0, 0));
+}
+
+TEST_F(StickerBookTest, ASecondArrowPressDuringASlideIsIgnored) {
+    open();
+    h->tap(Book::kRightArrowX, Book::kArrowY);
+    h->advance(0.5);
+    // The right arrow is half way across the screen now.
+    h->tap(Book::kRightArrowX - 512, Book::kArrowY);
+    h->advance(1.0 + 2 * kFrame);
+    EXPECT_FALSE(book->onPage1);
+    EXPECT_EQ(book->bg1->position(), Vec2(-512, 384));
+    EXPECT_EQ(book->bg2->position(), Vec2(512, 384));
+    for (const auto& a : book->arrows) EXPECT_EQ(a->position(), Vec2(-1024, 0));
+    EXPECT_TRUE(book->touchListener->enabled());
+}
+
+TEST_F(StickerBookTest, AKeyReleaseEndsTheProgram) {
+    open();
+    h->key();
+    EXPECT_TRUE(eng::Director::instance().endRequested());
+}
+
+TEST_F(StickerBookTest, TheHomeButtonLeadsToANewMapAndLeavingEmptiesTheCaches) {
+    start();
+    setStock(1, 1);
+    open();
+    auto listener = book->touchListener;
+    h->audio().clear();
+    h->tap(72.5f, 715.5f);
+    EXPECT_EQ(h->audio().files("effect"), std::vector<std::string>{"music/zoo_button.mp3"});
+    h->frame();
+    EXPECT_EQ(h->sceneName(), "QXMainScene");
+    EXPECT_EQ(h->audio().count("music-stop"), 1);
+    EXPECT_EQ(h->audio().count("unload", Book::kMusic), 1);
+    EXPECT_FALSE(listener->enabled());
+    for (const auto& name : eng::Director::instance().pictures().names()) {
+        EXPECT_FALSE(name.starts_with("stickRes/")) << name;
+    }
+}
+
+TEST_F(StickerBookTest, WithoutPicturesTheBookStartsAndItsHomeButtonStillLeadsToTheMap) {
+    namespace fs = std::filesystem;
+    fs::path empty = fs::temp_directory_path() / "zoo-stickers-no-pictures";
+    fs::create_directories(empty);
+    Harness::Options o;
+    o.assets = empty.string();
+    start(o);
+    setStock(2, 4);
+    setRecords(2, 1, {{300, 300}});
+    open();
+    EXPECT_TRUE(h->logged("image not found :stickRes/s_bg1.png"));
+    // Touches anywhere do no harm.
+    h->drag({Vec2(271, 82), Vec2(271, 120), Vec2(500, 500)});
+    h->tap(971, 429.5f);
+    h->advance(1.2);
+    EXPECT_EQ(stock(2), 4);
+    auto home = eng::Node::create();
+    home->setTag(Book::kHomeTag);
+    book->onBtn(home.get());
+    h->frame();
+    EXPECT_EQ(h->sceneName(), "QXMainScene");
+    fs::remove_all(empty);
+}
+
+// Random play over many visits: after each, what the screen shows is what
+// the store holds, and no stock goes below zero.
+TEST_F(StickerBookTest, MonkeyPlayKeepsTheStoreAndTheScreenInStep) {
+    start();
+    for (int n = 1; n <= 19; ++n) setStock(n, n % 4);
+    setStock(4, 12);
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> sx(1, 1023), sy(1, 767), small(-80, 80);
+    std::uniform_int_distribution<int> kind(1, 19), what(0, 9);
+    int touches = 0;
+    for (int visit = 0; visit < 25; ++visit) {
+        SCOPED_TRACE(visit);
+        open();
+        ASSERT_NE(book, nullptr);
+        // The home button would end the visit early: no touch goes near it.
+        ASSERT_NE(h->find(Book::kHomeTag), nullptr);
+        eng::Rect home = h->find(Book::kHomeTag)->childByTag(Book::kHomeTag)->boundingBox();
+        auto clear = [&](Vec2 p) {
+            if (p.x < home.maxX() + 10 && p.y > home.minY() - 10) p.y = home.minY() - 20;
+            return p;
+        };
+        auto anywhere = [&] { return clear(Vec2(sx(rng), sy(rng))); };
+        for (int step = 0; step < 120; ++step) {
+            int w = what(rng);
+            auto& placed = book->onPage1 ? book->placed1 : book->placed2;
+            if (w <= 3) {
+                int n = kind(rng);
+                Vec2 from = onShelf(n) + Vec2(small(rng) / 2, small(rng) / 2);
+                Vec2 to = anywhere();
+                h->down(from.x, from.y);
+                h->frame();
+                h->move(from.x + small(rng), from.y + small(rng));
+                h->frame();
+                h->move(to.x, to.y);
+                Vec2 end = clear(w == 0 ? to + Vec2(small(rng), 0) : to);
+                h->up(end.x, end.y);
+            } else if (w <= 5) {
+                Vec2 from = placed.empty() ? anywhere() : placed[rng() % placed.size()]->position();
+                Vec2 to = clear(Vec2(std::clamp(from.x + small(rng) * 3, 1.0f, 1023.0f),
+                                     std::clamp(from.y + small(rng), 1.0f, 767.0f)));
+                moveSticker(from, to, w == 4 ? to : anywhere());
+            } else if (w == 6) {
+                if (!placed.empty()) {
+                    Vec2 at = placed[rng() % placed.size()]->position();
+                    h->tap(at.x, at.y);
+                    h->advance(1.1);
+                    Vec2 button =
+                        clear(at + Vec2(kPlacedHalf + 20 + small(rng) / 8, kPlacedHalf + 20 + small(rng) / 8));
+                    h->tap(button.x, button.y);
+                }
+            } else if (w == 7) {
+                h->tap(book->onPage1 ? Book::kRightArrowX : Book::kLeftArrowX - 1024, Book::kArrowY);
+                h->advance(what(rng) * 0.15);
+            } else {
+                // Scroll the shelf, or tap anywhere else.
+                float x0 = sx(rng) * 0.7f + 161, y0 = 30 + sy(rng) / 10;
+                h->drag({Vec2(x0, y0), Vec2(x0 + small(rng) * 3, y0 + small(rng) / 10)});
+                if (w == 9) {
+                    Vec2 p = anywhere();
+                    h->tap(p.x, p.y);
+                }
+            }
+            ASSERT_EQ(h->sceneName(), "QXStickerScene") << "step " << step;
+            ++touches;
+            h->frame();
+        }
+        h->advance(1.2);  // any slide ends
+        ASSERT_EQ(h->sceneName(), "QXStickerScene");
+        // Every sticker on screen has its record, and every live record a sticker.
+        for (int m = 1; m <= 2; ++m) {
+            std::multiset<std::string> screen, store;
+            for (auto* s : placedOn(m == 1 ? book->bg1.get() : book->bg2.get())) {
+                screen.insert(std::to_string(s->tag() - 300) + " " + StickerRecords::format(s->position().x) + " " +
+                              StickerRecords::format(s->position().y));
+            }
+            for (int n = 1; n <= 19; ++n) {
+                for (int k = 1; k <= count(n, m); ++k) {
+                    if (StickerRecords::readX(n, m, k) > 0 || StickerRecords::readY(n, m, k) > 0) {
+                        store.insert(std::to_string(n) + " " + x(n, m, k) + " " + y(n, m, k));
+                    }
+                }
+            }
+            EXPECT_EQ(screen, store) << "page " << m;
+        }
+        for (int n = 1; n <= 19; ++n) {
+            EXPECT_GE(stock(n), 0) << n;
+            if (stock(n) > 0) {
+                EXPECT_EQ(label(n), std::to_string(stock(n))) << n;
+            }
+        }
+        // Now and then a reward arrives between visits.
+        dm_add(StoreKeys::stock(kind(rng)), 1);
+    }
+    RecordProperty("touches", touches);
+}
+
+// Pictures for a person to look at: page 1 with stickers, the shelf
+// scrolled, a sticker on its way and page 2.
+TEST_F(StickerBookTest, ScreenshotsOfPagesShelfAndDrag) {
+    namespace fs = std::filesystem;
+    fs::path dir = "/tmp/stickers-shots";
+    fs::create_directories(dir);
+    start();
+    for (int n = 1; n <= 19; ++n) setStock(n, n % 3 == 0 ? 0 : n);
+    setRecords(1, 1, {{250, 550}, {820, 260}});
+    setRecords(14, 1, {{520, 420}});
+    setRecords(18, 2, {{300, 600}});
+    open();
+    h->frame();
+    EXPECT_TRUE(h->screenshot((dir / "page1.png").string()));
+    onShelf(16);
+    h->frame();
+    EXPECT_TRUE(h->screenshot((dir / "shelf_scrolled.png").string()));
+    Vec2 from = onShelf(7);
+    h->frame();
+    h->down(from.x, from.y);
+    h->frame();
+    h->move(from.x, from.y + 30);
+    h->frame();
+    h->move(640, 380);
+    h->frame();
+    EXPECT_TRUE(h->screenshot((dir / "dragging.png").string()));
+    h->up(640, 380);
+    h->frame();
+    pressArrow(Book::kRightArrowX);
+    h->frame();
+    EXPECT_TRUE(h->screenshot((dir / "page2.png").string()));
+}
+
+}  // namespace
