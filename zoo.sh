@@ -4,6 +4,8 @@
 #   ./zoo.sh play [game options]   build and start the game in a window
 #   ./zoo.sh test                  build with the sanitizers and run every test
 #   ./zoo.sh bench                 build optimised and print the benchmark table
+#   ./zoo.sh install [PREFIX]      build and install the game (default prefix ~/.local)
+#   ./zoo.sh package               build a Debian package in build/package
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +17,7 @@ PACKAGES=(
   python3 python3-pil espeak-ng sox libsox-fmt-mp3 lame
   fonts-wqy-microhei fonts-dejavu-core
   xvfb imagemagick
+  desktop-file-utils appstream
 )
 
 install_missing() {
@@ -53,8 +56,23 @@ case "$cmd" in
     cmake --build build/bench -j "$(jobs)"
     exec ./build/bench/bench/zoo_bench "$@"
     ;;
+  install)
+    install_missing
+    prefix="${1:-$HOME/.local}"
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZOO_TESTS=OFF -DZOO_BENCH=OFF
+    cmake --build build/release -j "$(jobs)"
+    cmake --install build/release --prefix "$prefix"
+    echo "Installed; start it with $prefix/bin/zoo or from the desktop's menu."
+    ;;
+  package)
+    install_missing
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZOO_TESTS=OFF -DZOO_BENCH=OFF
+    cmake --build build/release -j "$(jobs)"
+    (cd build/release && cpack -B "$PWD/../package")
+    ls build/package/*.deb
+    ;;
   *)
-    echo "usage: $0 play [game options] | test | bench" >&2
+    echo "usage: $0 play [game options] | test | bench | install [PREFIX] | package" >&2
     exit 2
     ;;
 esac

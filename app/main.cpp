@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <string>
+
 #include "app/ZooApp.h"
 #include "platform/Runner.h"
 
@@ -11,12 +14,24 @@
 #define ZOO_VERSION "unknown"
 #endif
 
+namespace {
+
+// Where an installed copy keeps its pack, wherever the prefix was chosen at install time.
+std::string besideTheProgram() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return (exe.parent_path().parent_path() / "share" / "zoo" / "assets").string();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     ZooApp app;
     platform::RunnerConfig config;
     config.gameName = "zoo";
     config.windowTitle = "My Game";
     config.version = ZOO_VERSION;
-    config.defaultAssetDirs = {ZOO_BUILD_ASSET_DIR, ZOO_INSTALL_ASSET_DIR};
+    config.defaultAssetDirs = {besideTheProgram(), ZOO_BUILD_ASSET_DIR, ZOO_INSTALL_ASSET_DIR};
     return platform::runMain(argc, argv, app, config);
 }
