@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "store/StoreCheck.h"
 
 std::string dm_documentdir;
 sqlite3* _db_main = nullptr;
@@ -75,6 +77,38 @@ bool run(const char* sql, std::initializer_list<const std::string*> texts, std::
 
 }  // namespace
 
+namespace {
+
+// Opens the file for the rest of the run; a file that cannot be opened at all
+// ends the process, naming the path and the reason.
+sqlite3* openOrEnd(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        std::string reason = StoreCheck::reasonOf(db);
+        // SQLite refuses a long path itself, and what the system last said is then beside the point.
+        const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        if (vfs && path.size() >= static_cast<size_t>(vfs->mxPathname)) {
+            reason = "the path is longer than the " + std::to_string(vfs->mxPathname) + " bytes the store can open";
+        }
+        eng::Log::print("error on db.. impossible!!! cannot open %s: %s", path.c_str(), reason.c_str());
+        sqlite3_close(db);
+        std::exit(EXIT_FAILURE);
+    }
+    // A second copy of the game on the same folder waits for the other's lock instead of failing.
+    sqlite3_busy_timeout(db, kStoreBusyMilliseconds);
+    return db;
+}
+
+// A store with nothing kept, for a run whose file is broken and cannot be moved aside.
+sqlite3* openInMemory() {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    return db;
+}
+
+}  // namespace
+
 void dm_init() {
     dm_exit();  // opening again must not leak the earlier handle
     dm_documentdir = eng::Files::writableDir();
@@ -87,18 +121,46 @@ void dm_init() {
         }
         sqlite3_close(first);
     }
+    _db_main = openOrEnd(path);
 
-    if (sqlite3_open(path.c_str(), &_db_main) != SQLITE_OK) {
-        sqlite3_close(_db_main);
-        _db_main = nullptr;
-        eng::Log::print("error on db.. impossible!!!");
-        std::exit(EXIT_FAILURE);
+    // Said once here, so a store that keeps nothing is never a silent surprise.
+    StoreCheck::Result check = StoreCheck::examine(_db_main);
+    switch (check.verdict) {
+        case StoreCheck::Verdict::Sound:
+            break;
+        case StoreCheck::Verdict::Empty:
+            // An interrupted first run leaves the file without its table.
+            if (sqlite3_exec(_db_main, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK) {
+                eng::Log::print("store %s had no table yet; made it", path.c_str());
+            } else {
+                eng::Log::print("store %s cannot be written: %s; the game plays on without keeping anything",
+                                path.c_str(), StoreCheck::reasonOf(_db_main).c_str());
+            }
+            break;
+        case StoreCheck::Verdict::Unwritable:
+            eng::Log::print("store %s cannot be written: %s; the game plays on without keeping anything", path.c_str(),
+                            check.reason.c_str());
+            break;
+        case StoreCheck::Verdict::Broken: {
+            dm_exit();
+            std::string aside = StoreCheck::brokenName(path, std::time(nullptr));
+            std::string why;
+            if (StoreCheck::moveAside(path, aside, why)) {
+                eng::Log::print("store %s is not usable: %s; moved it to %s and started a fresh store", path.c_str(),
+                                check.reason.c_str(), aside.c_str());
+                sqlite3* first = openOrEnd(path);
+                sqlite3_exec(first, kCreateTable, nullptr, nullptr, nullptr);
+                _db_main = first;
+            } else {
+                eng::Log::print(
+                    "store %s is not usable: %s; it cannot be moved aside (%s), so it is left as it is "
+                    "and the game plays on without keeping anything",
+                    path.c_str(), check.reason.c_str(), why.c_str());
+                _db_main = openInMemory();
+            }
+            break;
+        }
     }
-    // A second copy of the game on the same folder waits for the other's lock instead of failing.
-    sqlite3_busy_timeout(_db_main, kStoreBusyMilliseconds);
-    // A first run that stopped between making the file and making the table
-    // would otherwise leave a store that can never be written.
-    sqlite3_exec(_db_main, kCreateTable, nullptr, nullptr, nullptr);
 }
 
 void dm_exit() {

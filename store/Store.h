@@ -15,8 +15,11 @@ extern sqlite3* _db_main;
 // How long a call waits for another process's lock before it gives up.
 constexpr int kStoreBusyMilliseconds = 5000;
 
-// Opens (on the first run creates) the database. Ends the process with a
-// failure status when it cannot be opened.
+// Opens (on the first run creates) the database and checks it once: a file
+// that is not a store of ours or is corrupt is moved aside and a fresh store
+// starts; one that cannot be written is logged and the game plays on. Ends
+// the process with a failure status, naming the path and the reason, when
+// the file cannot be opened at all.
 void dm_init();
 // Closes the database if it is open.
 void dm_exit();

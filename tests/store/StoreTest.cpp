@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "store/StoreCheck.h"
 
 namespace {
 
@@ -214,35 +219,186 @@ TEST_F(StoreTest, FileLeftWithoutItsTableByAnInterruptedFirstRunStillWorks) {
     dm_init();
     dm_write("chOren", 1);
     EXPECT_EQ(dm_readint("chOren"), 1);
+    EXPECT_EQ(lines_, std::vector<std::string>{"store " + dbPath() + " had no table yet; made it"});
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Files that are not a store of ours, or are damaged: each is moved aside whole
+// and a fresh store starts, said in one line naming both files.
+TEST_F(StoreTest, FileThatIsNotOursOrIsCorruptIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    auto sql = [this](const char* statements) {
+        return [this, statements](const std::string& path) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            sqlite3_close(db);
+        };
+    };
+    const Case cases[] = {
+        {"junk", [](const std::string& path) { std::ofstream(path) << "these are not the stickers you saved\n"; },
+         "file is not a database"},
+        {"foreign", sql("create table people(name text, age integer); insert into people values('x', 7);"),
+         "it holds other tables (people)"},
+        {"other columns", sql("create table varb(k text primary key, v text); insert into varb values('stick5','3');"),
+         "its table varb has the columns (k, v), not (key, value)"},
+        {"corrupt page",
+         [this, sql](const std::string& path) {
+             std::string rows = "begin; create table varb(key text primary key,value text);";
+             for (int i = 0; i < 400; ++i) rows += "insert into varb values('stick" + std::to_string(i) + "','12345');";
+             rows += "commit;";
+             sql(rows.c_str())(path);
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4096);
+             for (int i = 0; i < 8192; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xff));
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines_.clear();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        c.make(dbPath());
+        const std::string original = contentOf(dbPath());
+        dm_init();
+        ASSERT_EQ(lines_.size(), 1u);
+        const std::string& line = lines_.front();
+        EXPECT_EQ(line.rfind("store " + dbPath() + " is not usable: ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        std::vector<std::string> aside;
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+            if (e.path().filename().string().rfind("dataset.dat.broken-", 0) == 0) aside.push_back(e.path().string());
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(line.find("moved it to " + aside.front() + " and started a fresh store"), std::string::npos) << line;
+        EXPECT_EQ(contentOf(aside.front()), original);
+
+        // The fresh store is a plain one of ours and keeps what is written.
+        EXPECT_EQ(dm_readint("stick5"), 0);
+        EXPECT_TRUE(dm_add("stick5", 1));
+        dm_exit();
+        EXPECT_EQ(query("select key, value from varb"), "stick5|1");
+        lines_.clear();
+        dm_init();
+        EXPECT_TRUE(lines_.empty()) << lines_.front();
+        dm_exit();
+    }
+}
+
+TEST_F(StoreTest, BrokenNamesNeverReuseAnEarlierOne) {
+    std::time_t when = 1'800'000'000;  // 2027-01-15 08:00:00 UTC
+    std::string first = StoreCheck::brokenName(dbPath(), when);
+    EXPECT_EQ(first, dbPath() + ".broken-20270115-080000");
+    std::ofstream(first) << "x";
+    EXPECT_EQ(StoreCheck::brokenName(dbPath(), when), first + "-2");
+}
+
+// A second connection holds the whole file while an award runs.
+class StoreLockTest : public StoreTest {
+protected:
+    void holdExclusive(std::chrono::milliseconds howLong) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        holder_ = std::thread([other, howLong] {
+            std::this_thread::sleep_for(howLong);
+            sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        });
+    }
+    void TearDown() override {
+        if (holder_.joinable()) holder_.join();
+        StoreTest::TearDown();
+    }
+    std::thread holder_;
+};
+
+TEST_F(StoreLockTest, AwardWaitsForALockShorterThanTheBusyTimeout) {
+    dm_init();
+    dm_write("stick7", 41);
+    holdExclusive(std::chrono::milliseconds(kStoreBusyMilliseconds / 5));
+    int after = 0;
+    EXPECT_TRUE(dm_add("stick7", 1, &after));
+    EXPECT_EQ(after, 42);
+    holder_.join();
+    EXPECT_EQ(query("select value from varb where key='stick7'"), "42");
+    EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
+TEST_F(StoreLockTest, AwardBehindALongerLockKeepsTheOldCountAndSaysSo) {
+    dm_init();
+    dm_write("stick7", 41);
+    holdExclusive(std::chrono::milliseconds(kStoreBusyMilliseconds + 1500));
+    EXPECT_FALSE(dm_add("stick7", 1));
+    holder_.join();
+    EXPECT_EQ(query("select value from varb where key='stick7'"), "41");
+    EXPECT_EQ(lines_, std::vector<std::string>{"err:database is locked when dm_add(stick7,1)"});
+}
+
+TEST_F(StoreTest, AddSaturatesInsteadOfOverflowing) {
+    dm_init();
+    struct Case {
+        const char* stored;
+        int delta;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2147483646", 1, "2147483647"},
+        {"2147483647", 1, "2147483647"},
+        {"99999999999999999999", 1, "2147483647"},
+        {"-2147483648", -1, "-2147483648"},
+        {"12abc", 1, "13"},
+        {"abc", 1, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        dm_write("n", c.stored);
+        EXPECT_TRUE(dm_add("n", c.delta));
+        EXPECT_EQ(query("select value from varb where key='n'"), c.expected);
+    }
+    EXPECT_TRUE(dm_add("absent", 1));
+    EXPECT_EQ(dm_readint("absent"), 1);
     EXPECT_TRUE(lines_.empty());
 }
 
-TEST_F(StoreTest, FileThatIsNoDatabaseIsLoggedAndLeftAlone) {
-    const std::string junk = "these are not the stickers you saved\n";
-    std::ofstream(dbPath()) << junk;
-    dm_init();
-    EXPECT_EQ(dm_readint("chOren"), 0);
-    dm_write("chOren", 1);
-    EXPECT_TRUE(logged("err:file is not a database when dm_read(chOren)"));
-    EXPECT_TRUE(logged("err:file is not a database when dm_write(chOren,1)"));
-    dm_exit();
-    std::ifstream in(dbPath());
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, junk);
-}
-
-TEST(StoreDeathTest, UnopenableDatabaseLogsAndExitsWithFailure) {
+TEST(StoreDeathTest, UnopenableDatabaseNamesThePathAndReasonAndExitsWithFailure) {
     std::string dir = makeTempDir();
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/plainfile") << "x";
-    for (const std::string& writable : {dir + "/missing/dir", dir + "/plainfile"}) {
-        SCOPED_TRACE(writable);
+    std::filesystem::create_directories(dir + "/folder/dataset.dat");
+    std::string tooLong = dir;
+    while (tooLong.size() < 700) tooLong += "/abcdefghijklmnopqrstuvwxyz";
+    std::filesystem::create_directories(tooLong);  // a real folder, only its name is too long for the store
+    struct Case {
+        std::string writable;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir + "/missing/dir", "No such file or directory"},
+        {dir + "/plainfile", "Not a directory"},
+        {dir + "/folder", "Is a directory"},
+        {tooLong, "the path is longer than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string path = c.writable + "/dataset.dat";
+        if (path.size() > 200) path = path.substr(0, 100);  // the line holds it whole; the pattern needs less
         EXPECT_EXIT(
             {
-                eng::Files::setWritableDir(writable);
+                eng::Files::setWritableDir(c.writable);
                 dm_init();
             },
-            ::testing::ExitedWithCode(EXIT_FAILURE), "error on db\\.\\. impossible!!!");
+            ::testing::ExitedWithCode(EXIT_FAILURE),
+            "error on db\\.\\. impossible!!! cannot open " + path + ".*: .*" + c.reason);
     }
     std::filesystem::remove_all(dir);
 }

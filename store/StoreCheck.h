@@ -1,0 +1,33 @@
+#pragma once
+#include <ctime>
+#include <string>
+
+// The one look at the saved game at start-up: is the file a store of ours,
+// whole, and can it be written? It changes no row; what to do about the
+// answer (move the file aside, say it once) is up to the caller.
+
+struct sqlite3;
+
+class StoreCheck {
+public:
+    enum class Verdict {
+        Sound,       // our table, whole, writable
+        Empty,       // a database without any table yet, as an interrupted first run leaves it
+        Broken,      // not a store of ours, or corrupt: to be moved aside
+        Unwritable,  // ours and readable, but a write fails (or it cannot be looked at now)
+    };
+    struct Result {
+        Verdict verdict;
+        std::string reason;  // empty for Sound and Empty
+    };
+
+    static Result examine(sqlite3* db);
+
+    // "<path>.broken-<UTC time>", with "-2", "-3" … added when that name is taken.
+    static std::string brokenName(const std::string& path, std::time_t now);
+    // Renames the file, and any journal it left, to `to`. On failure `reason`
+    // says why and nothing has been moved.
+    static bool moveAside(const std::string& path, const std::string& to, std::string& reason);
+    // The database's message for its last error, with the system's reason when it gave one.
+    static std::string reasonOf(sqlite3* db);
+};
