@@ -1,16 +1,23 @@
 #include "engine/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "engine/Canvas.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/PropertyList.h"
 
 namespace eng {
 
 namespace {
+// Bounds on what a description may ask for; larger values are taken as these.
+constexpr double kMostParticles = 2000;
+constexpr double kMostRate = 10000;     // particles per second
+constexpr double kMostMagnitude = 1e6;  // any other number, of either sign
+
 Color parseColor(const std::string& s, Color fallback) {
     std::istringstream in(s);
     Color c;
@@ -22,30 +29,38 @@ Color parseColor(const std::string& s, Color fallback) {
 std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) {
     std::string path = Files::fullPath(file);
     if (path.empty()) return nullptr;
-    auto desc = PropertyList::load(path);
-    if (!desc) return nullptr;
+    std::string problem;
+    auto desc = PropertyList::load(path, &problem);
+    if (!desc) {
+        Log::print("particle description %s %s", path.c_str(), problem.c_str());
+        return nullptr;
+    }
     auto tex = Director::instance().pictures().load(desc->text("texture"));
     if (!tex) return nullptr;
+    // Every number is taken within bounds before it is narrowed, so no file can
+    // ask for more memory or time than a frame has.
+    auto real = [&](const char* key, double fallback, double lo = -kMostMagnitude, double hi = kMostMagnitude) {
+        return static_cast<float>(desc->bounded(key, fallback, lo, hi));
+    };
     auto p = std::make_shared<ParticleSystem>();
     p->file_ = file;
     p->texture_ = tex;
-    p->emitSeconds_ = static_cast<float>(desc->number("emitSeconds", -1));
-    p->max_ = static_cast<size_t>(std::max(1.0, desc->number("maxParticles", 50)));
-    p->life_ = static_cast<float>(std::max(0.01, desc->number("life", 1)));
-    p->lifeVar_ = static_cast<float>(desc->number("lifeVar", 0));
-    p->rate_ = static_cast<float>(desc->number("rate", static_cast<double>(p->max_) / p->life_));
-    p->angle_ = static_cast<float>(desc->number("angle", 90));
-    p->angleVar_ = static_cast<float>(desc->number("angleVar", 0));
-    p->speed_ = static_cast<float>(desc->number("speed", 100));
-    p->speedVar_ = static_cast<float>(desc->number("speedVar", 0));
-    p->gravity_ =
-        Vec2(static_cast<float>(desc->number("gravityX", 0)), static_cast<float>(desc->number("gravityY", 0)));
-    p->spreadXY_ = Vec2(static_cast<float>(desc->number("spreadX", 0)), static_cast<float>(desc->number("spreadY", 0)));
-    p->size_ = static_cast<float>(desc->number("sizeStart", 32));
-    p->sizeVar_ = static_cast<float>(desc->number("sizeStartVar", 0));
-    p->sizeEnd_ = static_cast<float>(desc->number("sizeEnd", -1));
-    p->spinStart_ = static_cast<float>(desc->number("spinStart", 0));
-    p->spinEnd_ = static_cast<float>(desc->number("spinEnd", 0));
+    p->emitSeconds_ = real("emitSeconds", -1, -1);
+    p->max_ = static_cast<size_t>(desc->bounded("maxParticles", 50, 1, kMostParticles));
+    p->life_ = real("life", 1, 0.01);
+    p->lifeVar_ = real("lifeVar", 0);
+    p->rate_ = real("rate", std::min(kMostRate, static_cast<double>(p->max_) / p->life_), 0, kMostRate);
+    p->angle_ = real("angle", 90);
+    p->angleVar_ = real("angleVar", 0);
+    p->speed_ = real("speed", 100);
+    p->speedVar_ = real("speedVar", 0);
+    p->gravity_ = Vec2(real("gravityX", 0), real("gravityY", 0));
+    p->spreadXY_ = Vec2(real("spreadX", 0), real("spreadY", 0));
+    p->size_ = real("sizeStart", 32);
+    p->sizeVar_ = real("sizeStartVar", 0);
+    p->sizeEnd_ = real("sizeEnd", -1);
+    p->spinStart_ = real("spinStart", 0);
+    p->spinEnd_ = real("spinEnd", 0);
     p->color0_ = parseColor(desc->text("colorStart"), Color());
     p->color1_ = parseColor(desc->text("colorEnd"), p->color0_);
     return p;

@@ -1,5 +1,7 @@
 #include "engine/PropertyList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -57,15 +59,22 @@ std::optional<PropertyList> PropertyList::parse(const std::string& text) {
         out.values_[key] = unescape(text.substr(ve + 1, ce - ve - 1));
         pos = ce + close.size();
     }
+    // A file cut short is malformed, not a shorter description.
+    if (text.find("</dict>", pos) == std::string::npos) return std::nullopt;
     return out;
 }
 
-std::optional<PropertyList> PropertyList::load(const std::string& path) {
+std::optional<PropertyList> PropertyList::load(const std::string& path, std::string* problem) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
     std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
+        if (problem) *problem = "cannot be read";
+        return std::nullopt;
+    }
+    auto list = parse(ss.str());
+    if (!list && problem) *problem = "is malformed";
+    return list;
 }
 
 double PropertyList::number(const std::string& key, double fallback) const {
@@ -74,6 +83,12 @@ double PropertyList::number(const std::string& key, double fallback) const {
     char* end = nullptr;
     double d = std::strtod(it->second.c_str(), &end);
     return end == it->second.c_str() ? fallback : d;
+}
+
+double PropertyList::bounded(const std::string& key, double fallback, double lo, double hi) const {
+    double d = number(key, fallback);
+    if (!std::isfinite(d)) return fallback;
+    return std::clamp(d, lo, hi);
 }
 
 std::string PropertyList::text(const std::string& key, const std::string& fallback) const {

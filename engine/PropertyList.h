@@ -9,10 +9,13 @@ namespace eng {
 class PropertyList {
 public:
     static std::optional<PropertyList> parse(const std::string& text);
-    static std::optional<PropertyList> load(const std::string& path);
+    // Nothing when the file cannot be read or parsed; `problem` then says which.
+    static std::optional<PropertyList> load(const std::string& path, std::string* problem = nullptr);
 
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     double number(const std::string& key, double fallback) const;
+    // The number clamped to [lo, hi]; the fallback when it is absent or not a finite number.
+    double bounded(const std::string& key, double fallback, double lo, double hi) const;
     std::string text(const std::string& key, const std::string& fallback = {}) const;
 
 private:

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kDefaultKey = 27;  // escape, the desktop's back key
 constexpr double kLongestWait = 24 * 3600;
+constexpr double kFarthest = 1e6;  // design points from the origin a touch may be
 
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
@@ -63,7 +64,9 @@ bool ScriptRunner::execute(const std::string& text) {
     const std::string& cmd = w[0];
     auto point = [&](eng::Vec2& p) {
         double x = 0, y = 0;
-        if (w.size() != 3 || !number(w[1], x) || !number(w[2], y)) {
+        // Far off the screen is refused too: such a point would not even fit a float.
+        if (w.size() != 3 || !number(w[1], x) || !number(w[2], y) || std::fabs(x) > kFarthest ||
+            std::fabs(y) > kFarthest) {
             complain("'" + cmd + "' wants X Y in design points, as in '" + cmd + " 512 384'");
             return false;
         }
