@@ -14,6 +14,7 @@
 #include "framework/CountingQuestions.h"
 #include "framework/SceneRoutes.h"
 #include "framework/SharedAssets.h"
+#include "framework/StandInButton.h"
 #include "framework/TimeSeededPick.h"
 
 using eng::Director;
@@ -183,8 +184,15 @@ eng::ValueList BasicLayer::isEqualArr(const eng::ValueList& candidates, int answ
 void BasicLayer::playEffect(const std::string& file) { Director::instance().audio().playEffect(file); }
 
 std::shared_ptr<eng::ButtonMenu> BasicLayer::addHomeButton(int tag) {
-    return addBtnAtCenterByTag(SharedAssets::kHomeX, SharedAssets::kHomeY, SharedAssets::kHomeZ, tag,
-                               SharedAssets::kHomePicture, SharedAssets::kHomePressed, this, COORD_GL);
+    auto menu = addBtnAtCenterByTag(SharedAssets::kHomeX, SharedAssets::kHomeY, SharedAssets::kHomeZ, tag,
+                                    SharedAssets::kHomePicture, SharedAssets::kHomePressed, this, COORD_GL);
+    if (!menu) {
+        // Without its picture the way home must still be where a parent would tap.
+        auto standIn = StandInButton::create(eng::Size(110, 100), [this](eng::Node* b) { onBtn(b); });
+        standIn->setPosition(SharedAssets::kHomeX, SharedAssets::kHomeY);
+        addChild(standIn, SharedAssets::kHomeZ, tag);
+    }
+    return menu;
 }
 
 void BasicLayer::goHome() {

@@ -5,6 +5,7 @@
 #include "framework/AssetName.h"
 #include "framework/BasicLayer.h"
 #include "framework/SharedAssets.h"
+#include "framework/StandInButton.h"
 #include "framework/TimeSeededPick.h"
 #include "store/Store.h"
 #include "store/StoreKeys.h"
@@ -44,7 +45,12 @@ void BasicLayer::wonderful(int level) {
     rewardLevel = level;
     inputEnabled = false;
 
-    addBtnAtCenterByTag(512, 384, 10, kRewardButtonTag, kRewardBackground, kRewardBackground, this, COORD_GL);
+    if (!addBtnAtCenterByTag(512, 384, 10, kRewardButtonTag, kRewardBackground, kRewardBackground, this, COORD_GL)) {
+        // Without its picture the background is still the only way on, so it must exist.
+        auto standIn = StandInButton::create(eng::Size(1024, 768), [this](eng::Node* b) { onBtn(b); });
+        standIn->setPosition(512, 384);
+        addChild(standIn, 10, kRewardButtonTag);
+    }
     addPicAtCenter(512, 384, 12, kRewardPanelTag, kRewardPanel, this, COORD_GL);
     addAnimate(508, 345, 12, kRewardGlowTag, kGlowPrefix, kRewardFrames, 1.0f, 0, true, this, this, COORD_GL);
     if (level < 1) {
