@@ -14,6 +14,14 @@ import wave
 
 RATE = 22050
 
+# Levels of the pack, so that a name spoken over the music stands clearly on
+# top and a voice, the music and the mixer's sum never clip (peaks add up to
+# under full scale, with room for the encoder's overshoot).
+VOICE_PEAK = 0.66       # -3.6 dBFS
+VOICE_RMS = 0.17        # about -15 dBFS: loud and clear
+EFFECT_PEAK = 0.66
+MUSIC_PEAK = 0.15       # a soft bed under the names
+
 # The 16 map animals in map order: (Chinese name, English name).
 ANIMAL_NAMES = [
     ("老虎", "tiger"), ("狮子", "lion"), ("大象", "elephant"), ("熊", "bear"),
@@ -36,17 +44,18 @@ def encode_mp3(wav_path, mp3_path):
           "--noreplaygain", str(wav_path), str(mp3_path)])
 
 
-def write_wav(samples, path):
+def write_wav(samples, path, fades=True):
     """Float samples in -1..1 to a 16-bit mono WAV, with short fades at both
-    ends so the sound starts and stops at zero."""
+    ends so the sound starts and stops at zero (not for loops, whose end
+    runs on into their start)."""
     n = len(samples)
-    fade = min(n // 2, int(RATE * 0.004))
+    fade = min(n // 2, int(RATE * 0.004)) if fades else 0
     pcm = array.array("h", bytes(2 * n))
     for i in range(n):
         v = samples[i]
-        if i < fade:
+        if fade and i < fade:
             v *= i / fade
-        elif i >= n - fade:
+        elif fade and i >= n - fade:
             v *= (n - 1 - i) / fade
         pcm[i] = int(max(-1.0, min(1.0, v)) * 32000)
     with wave.open(str(path), "wb") as w:
@@ -56,13 +65,13 @@ def write_wav(samples, path):
         w.writeframes(pcm.tobytes())
 
 
-def save_sound(samples, mp3_path, peak=0.85):
+def save_sound(samples, mp3_path, peak=EFFECT_PEAK, loop=False):
     top = max((abs(v) for v in samples), default=0.0) or 1.0
     g = peak / top
     samples = [v * g for v in samples]
     with tempfile.TemporaryDirectory() as tmp:
         wav = pathlib.Path(tmp) / "s.wav"
-        write_wav(samples, wav)
+        write_wav(samples, wav, fades=not loop)
         encode_mp3(wav, mp3_path)
 
 
@@ -342,9 +351,10 @@ def make_tune(name):
     half = beat / 2
     bar_len = 4 * beat
     reps = 1
-    # exactly whole bars: the last notes die away before the end, so the
-    # loop restarts from silence without a click
-    s = buf(reps * len(bars) * bar_len)
+    # Exactly whole bars, rendered with room past the end; what rings on past
+    # the end is folded back onto the start, so the loop has no seam.
+    loop_samples = int(reps * len(bars) * bar_len * RATE)
+    s = buf(reps * len(bars) * bar_len + 2.0)
     rng = random.Random(hash_name(name))
     for r in range(reps):
         for b, (bar, chord) in enumerate(zip(bars, chords)):
@@ -372,7 +382,12 @@ def make_tune(name):
                          amp=0.07, attack=0.005, decay=0.1)
                 # a soft shaker on the off-beats
                 noise(s, t0 + q * beat + half, 0.05, 0.06, rng, smooth=0.0, attack=0.002, decay=0.015)
-    return s
+            # a quiet held chord under each bar, overlapping the next, so the tune never falls silent
+            for nn in (degree_note(root - 12, chord), degree_note(root - 12, chord + 4)):
+                tone(s, t0, bar_len * 1.25, freq_of(nn), wave_kind="sine", amp=0.05, attack=0.2)
+    for i in range(len(s) - loop_samples):
+        s[i] += s[loop_samples + i]
+    return s[:loop_samples]
 
 
 def hash_name(name):
@@ -386,16 +401,35 @@ def hash_name(name):
 # Voices
 # ---------------------------------------------------------------------------
 
+def read_wav(path):
+    with wave.open(str(path), "rb") as w:
+        pcm = array.array("h", w.readframes(w.getnframes()))
+    return [v / 32768 for v in pcm]
+
+
+def loudness_normalised(samples):
+    """Every name equally loud: the gain that brings the voice to VOICE_RMS,
+    unless that would push its peak past VOICE_PEAK."""
+    rms = math.sqrt(sum(v * v for v in samples) / max(1, len(samples))) or 1.0
+    top = max((abs(v) for v in samples), default=0.0) or 1.0
+    g = min(VOICE_RMS / rms, VOICE_PEAK / top)
+    return [v * g for v in samples]
+
+
 def make_voice(text, voice, mp3_path):
     with tempfile.TemporaryDirectory() as tmp:
         raw = pathlib.Path(tmp) / "raw.wav"
         clean = pathlib.Path(tmp) / "clean.wav"
+        level = pathlib.Path(tmp) / "level.wav"
         # a friendly, slightly high and slow voice for small children
         _run(["espeak-ng", "-v", voice, "-s", "120", "-p", "70", "-a", "160", "-w", str(raw), text])
         _run(["sox", "-R", "-D", str(raw), "-r", str(RATE), "-c", "1", "-b", "16", str(clean),
               "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse",
-              "pad", "0.05", "0.15", "norm", "-1"])
-        encode_mp3(clean, mp3_path)
+              "pad", "0.05", "0.15",
+              # a gentle compressor: the quiet syllables come up, so names carry over the music
+              "compand", "0.01,0.25", "6:-70,-60,-20", "-5", "-90", "0.05"])
+        write_wav(loudness_normalised(read_wav(clean)), level)
+        encode_mp3(level, mp3_path)
 
 
 def tasks():
@@ -409,5 +443,5 @@ def tasks():
         out.append((name, lambda d, name=name, fn=fn: save_sound(fn(), d / "music" / (name + ".mp3"))))
     for name in TUNES:
         out.append((name, lambda d, name=name: save_sound(make_tune(name), d / "music" / (name + ".mp3"),
-                                                          peak=0.7)))
+                                                          peak=MUSIC_PEAK, loop=True)))
     return out
