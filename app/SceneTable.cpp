@@ -1,5 +1,6 @@
 #include "app/SceneTable.h"
 
+#include "games/bath/QXBathScene.h"
 #include "games/find_food/QXFindFoodScene.h"
 #include "games/find_goods/QXFindGoodsScene.h"
 #include "map/QXMainScene.h"
@@ -8,6 +9,7 @@
 const std::vector<SceneEntry>& SceneTable::entries() {
     static const std::vector<SceneEntry> table = {
         {Route::Map, &QXMainScene::scene, &QXMainScene::assetNames, "QXMainScene"},
+        {Route::Bath, &QXBathScene::scene, &QXBathScene::assetNames, "QXBathScene"},
         {Route::FindGoods, &QXFindGoodsScene::scene, &QXFindGoodsScene::assetNames, "QXFindGoodsScene"},
         {Route::Stickers, &QXStickerScene::scene, &QXStickerScene::assetNames, "QXStickerScene"},
         {Route::FindFood, &QXFindFoodScene::scene, &QXFindFoodScene::assetNames, "QXFindFoodScene"},

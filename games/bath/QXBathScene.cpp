@@ -1,0 +1,307 @@
+#include "games/bath/QXBathScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/ImageButton.h"
+#include "engine/PropertyList.h"
+#include "framework/SharedAssets.h"
+#include "framework/StarRule.h"
+
+namespace {
+
+const eng::Vec2 kCentres[QXBathScene::kAnimals] = {{529, 364}, {526, 384}, {523, 391}};
+const char* const kCalls[QXBathScene::kAnimals] = {"music/zoo_elephant.mp3", "music/zoo_hippo.mp3",
+                                                   "music/zoo_horse.mp3"};
+
+std::string digitPicture(const std::string& prefix, int value) { return prefix + std::to_string(value) + ".png"; }
+
+std::vector<std::string> framesOf(const std::string& prefix, int count) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= count; ++i) out.push_back(prefix + std::to_string(i) + ".png");
+    return out;
+}
+
+// The picture the water's particles are drawn with, as the description names it.
+std::string waterPicture() {
+    std::string path = eng::Files::fullPath(QXBathScene::kWater);
+    if (path.empty()) return {};
+    auto desc = eng::PropertyList::load(path);
+    return desc ? desc->text("texture") : std::string();
+}
+
+}  // namespace
+
+eng::Vec2 QXBathScene::animalCentre(int animal) {
+    return animal >= 0 && animal < kAnimals ? kCentres[animal] : eng::Vec2();
+}
+
+const char* QXBathScene::animalCall(int animal) { return animal >= 0 && animal < kAnimals ? kCalls[animal] : ""; }
+
+std::string QXBathScene::framePrefix(int animal, const char* state) {
+    char buf[128];
+    int k = animal + 1;
+    std::snprintf(buf, sizeof buf, "bathRes/b_dw%d/b_dw%d_%s/b_dw%d_%s", k, k, state, k, state);
+    return buf;
+}
+
+std::vector<std::string> QXBathScene::animalFrames() {
+    std::vector<std::string> out;
+    for (int n = 0; n < kAnimals; ++n) {
+        for (const auto& f : framesOf(framePrefix(n, "dc"), wrongFrames(n))) out.push_back(f);
+        for (const auto& f : framesOf(framePrefix(n, "dd"), kHappyFrames)) out.push_back(f);
+        for (const auto& f : framesOf(framePrefix(n, "xh"), kWaitingFrames)) out.push_back(f);
+    }
+    return out;
+}
+
+std::vector<std::string> QXBathScene::assetNames() {
+    std::vector<std::string> out{kMusic,
+                                 kBathSound,
+                                 kWrongSound,
+                                 SharedAssets::kButtonSound,
+                                 kBackground,
+                                 kBoard,
+                                 kShower,
+                                 kTub,
+                                 kTubFront,
+                                 kChoiceButton,
+                                 kChoicePressed,
+                                 SharedAssets::kHomePicture,
+                                 SharedAssets::kHomePressed,
+                                 kWater};
+    for (const char* call : kCalls) out.emplace_back(call);
+    for (int d = 0; d <= kPlaceholderPicture; ++d) out.push_back(digitPicture(kSumDigits, d));
+    for (int d = 0; d <= 9; ++d) out.push_back(digitPicture(kChoiceDigits, d));
+    if (auto drop = waterPicture(); !drop.empty()) out.push_back(drop);
+    for (const auto& f : animalFrames()) out.push_back(f);
+    return out;
+}
+
+void QXBathScene::onEntryDone() {
+    eng::Layer::onEntryDone();
+    addKeyListener();
+    // Claims every touch but is only enabled while the water runs.
+    touchListener = addTouchListener(true, true, true);
+    addDwVec();
+    addBg();
+    startTime1();
+    eng::Director::instance().audio().playMusic(kMusic, true);
+}
+
+void QXBathScene::onExit() {
+    eng::Layer::onExit();
+    std::vector<std::string> effects{kBathSound, kWrongSound};
+    for (const char* call : kCalls) effects.emplace_back(call);
+    leaveScene(kMusic, effects, touchListener.get());
+}
+
+void QXBathScene::addDwVec() {
+    animalPoints.assign(std::begin(kCentres), std::end(kCentres));
+    animalOrder = getRandValue(kAnimals);
+
+    // One preload on the cache's workers, so no animation decodes a picture
+    // during play: what the first frame shows comes first.
+    std::vector<std::string> first{kBackground, SharedAssets::kHomePicture, SharedAssets::kHomePressed, kBoard};
+    for (int d = 0; d <= kPlaceholderPicture; ++d) first.push_back(digitPicture(kSumDigits, d));
+    for (const char* p : {kShower, kTub, kTubFront, kChoiceButton, kChoicePressed}) first.emplace_back(p);
+    for (int d = 0; d <= 9; ++d) first.push_back(digitPicture(kChoiceDigits, d));
+    if (!animalOrder.empty()) {
+        for (const auto& f : framesOf(framePrefix(animalOrder[0].asInt(), "xh"), kWaitingFrames)) first.push_back(f);
+    }
+    if (auto drop = waterPicture(); !drop.empty()) first.push_back(drop);
+    for (const auto& f : animalFrames()) first.push_back(f);
+    eng::Director::instance().pictures().preload(first);
+}
+
+void QXBathScene::addBg() {
+    addPicAtCenter(kBackgroundX, kBackgroundY, kBackZ, kBackgroundTag, kBackground, this, COORD_GL);
+    addHomeButton(kHomeTag);
+    addTiMu();
+    shower = addPicAtCenter(kShowerX, kShowerY, kShowerZ, kShowerTag, kShower, this, COORD_GL);
+    tub = addPicAtCenter(kTubX, kTubY, kBackZ, kTubTag, kTub, this, COORD_GL);
+    addPicAtCenter(kTubFrontX, kTubFrontY, kShowerZ, kTubFrontTag, kTubFront, this, COORD_GL);
+    addDw(0);
+    daAn();
+}
+
+void QXBathScene::addTiMu() {
+    question.clear();
+    questionSprites.clear();
+    question = data(kQuestionRange);
+    const eng::ValueList& record = question[0].asList();
+    int a = record[0].asInt();
+    bool adding = record[1].asInt() == 0;
+    int b = record[2].asInt();
+
+    auto keep = [this](const std::shared_ptr<eng::Sprite>& pic) {
+        if (pic) questionSprites.push_back(pic);
+    };
+    auto keepNumber = [this] { questionSprites.insert(questionSprites.end(), numSprites.begin(), numSprites.end()); };
+    keep(addPicAtCenter(kBoardX, kBoardY, kBackZ, kBoardTag, kBoard, this, COORD_GL));
+    addNumSp(a, kFirstNumberX, kSumY, kFirstNumberTag, kSumDigits, kSumZ);
+    keepNumber();
+    keep(addPicAtCenter(kSignX, kSumY, kSumZ, kSignTag, digitPicture(kSumDigits, adding ? kPlusPicture : kMinusPicture),
+                        this, COORD_GL));
+    addNumSp(b, kSecondNumberX, kSumY, kSecondNumberTag, kSumDigits, kSumZ);
+    keepNumber();
+    keep(addPicAtCenter(kEqualsX, kSumY, kSumZ, kEqualsTag, digitPicture(kSumDigits, kEqualsPicture), this, COORD_GL));
+    keep(addPicAtCenter(kPlaceholderX, kSumY, kSumZ, kPlaceholderTag, digitPicture(kSumDigits, kPlaceholderPicture),
+                        this, COORD_GL));
+    answer = record[3].asInt();
+}
+
+void QXBathScene::daAn() {
+    choiceMenus.clear();
+    choiceDigits.clear();
+    const eng::ValueList& choices = question[1].asList();
+    for (size_t i = 0; i < choices.size(); ++i) {
+        int v = choices[i].asInt();
+        float x = kChoiceX0 + kChoiceStep * static_cast<float>(i);
+        if (auto menu = addBtnAtCenterByTag(x, kChoiceY, kChoiceZ, v + kChoiceTagOffset, kChoiceButton, kChoicePressed,
+                                            this, COORD_GL)) {
+            choiceMenus.push_back(menu);
+        }
+        addNumSp(v, x, kChoiceY, v + kChoiceDigitTagOffset, kChoiceDigits, kChoiceZ);
+        choiceDigits.insert(choiceDigits.end(), numSprites.begin(), numSprites.end());
+    }
+}
+
+void QXBathScene::addNumSp(int value, float x, float y, int tag, const std::string& prefix, int z) {
+    numSprites.clear();
+    if (value >= 10) {
+        auto tens = addPicAtCenter(x, y, z, tag, digitPicture(prefix, value / 10 % 10), this, COORD_GL);
+        auto units = addPicAtCenter(x, y, z, tag, digitPicture(prefix, value % 10), this, COORD_GL);
+        // Both digits centred on x with a small gap between them.
+        if (tens) {
+            tens->setPosition(x - tens->contentSize().width / 2 - kDigitGap / 2, y);
+            numSprites.push_back(tens);
+        }
+        if (units) {
+            units->setPosition(x + units->contentSize().width / 2 + kDigitGap / 2, y);
+            numSprites.push_back(units);
+        }
+    } else if (auto digit = addPicAtCenter(x, y, z, tag, digitPicture(prefix, value), this, COORD_GL)) {
+        numSprites.push_back(digit);
+    }
+}
+
+void QXBathScene::removeAnimal() {
+    // Choice digits of 60, 61 and 62 share the animal's tags; only the animal goes.
+    std::vector<std::shared_ptr<eng::Node>> gone;
+    for (const auto& c : children()) {
+        if (c->tag() < kWaitingTag || c->tag() > kWrongTag) continue;
+        bool digit = std::any_of(choiceDigits.begin(), choiceDigits.end(), [&](const auto& d) { return d == c; });
+        if (!digit) gone.push_back(c);
+    }
+    for (const auto& c : gone) removeChild(c, true);
+}
+
+void QXBathScene::addDw(int state) {
+    if (touchListener && touchListener->enabled()) touchListener->setEnabled(false);
+    removeAnimal();
+    if (animalOrder.empty()) return;
+    int n = animalOrder[0].asInt();
+    eng::Vec2 at = animalCentre(n);
+    if (state == 0) {
+        addAnimate(at.x, at.y, kAnimalZ, kWaitingTag, framePrefix(n, "xh"), kWaitingFrames, 1.0f, 0, true, this, this,
+                   COORD_GL);
+    } else if (state == 1) {
+        playEffect(animalCall(n));
+        addAnimate(at.x, at.y, kAnimalZ, kHappyTag, framePrefix(n, "dd"), kHappyFrames, 1.0f, 1, false, this, this,
+                   COORD_GL);
+    } else if (state == 2) {
+        addAnimate(at.x, at.y, kAnimalZ, kWrongTag, framePrefix(n, "dc"), wrongFrames(n), 1.0f, 1, false, this, this,
+                   COORD_GL);
+    }
+}
+
+void QXBathScene::enableChoices(bool enable) {
+    // Straight through the kept menus: a choice's digits may share another choice's button tag.
+    for (const auto& menu : choiceMenus) {
+        if (auto button = std::dynamic_pointer_cast<eng::ImageButton>(menu->childByTag(menu->tag()))) {
+            button->setEnabled(enable);
+        }
+    }
+}
+
+void QXBathScene::onBtn(eng::Node* sender) {
+    BasicLayer::onBtn(sender);
+    if (!sender || !inputEnabled) return;
+    int t = sender->tag();
+    if (t - kChoiceTagOffset == answer) {
+        if (touchListener && !touchListener->enabled()) touchListener->setEnabled(true);
+        playEffect(kBathSound);
+        eng::Vec2 head = shower ? shower->position() : eng::Vec2(kShowerX, kShowerY);
+        water = addParticleEffect(head.x, head.y - kWaterDrop, kShowerZ, kWaterTag, kWater, this, this, COORD_GL);
+
+        eng::Vec2 place(kPlaceholderX, kSumY);
+        std::shared_ptr<eng::Sprite> placeholder;
+        if (!questionSprites.empty() && questionSprites.back()->tag() == kPlaceholderTag) {
+            placeholder = questionSprites.back();
+            questionSprites.pop_back();
+            place = placeholder->position();
+        }
+        addNumSp(answer, place.x + kAnswerShift, place.y, kAnswerTag, kSumDigits, kSumZ);
+        questionSprites.insert(questionSprites.end(), numSprites.begin(), numSprites.end());
+        if (placeholder) removeChild(placeholder, true);
+
+        enableChoices(false);
+        scheduleOnce(
+            "happy", [this](float dt) { happy(dt); }, kBathSeconds);
+    } else if (t == kHomeTag) {
+        goHome();
+    } else {
+        playEffect(kWrongSound);
+        enableChoices(false);
+        addDw(2);
+    }
+}
+
+void QXBathScene::happy(float) {
+    // Unloading the bath sound is what stops it.
+    eng::Director::instance().audio().unloadEffect(kBathSound);
+    if (water) removeChild(water, true);
+    water = nullptr;
+    addDw(1);
+}
+
+void QXBathScene::on_movie_end(eng::Node* sender) {
+    BasicLayer::on_movie_end(sender);
+    if (!sender) return;
+    if (sender->tag() == kHappyTag) {
+        if (!animalOrder.empty()) animalOrder.erase(animalOrder.begin());
+        removeChild(sender, true);
+        nextTiMu();
+    } else if (sender->tag() == kWrongTag) {
+        enableChoices(true);
+        addDw(0);
+    }
+}
+
+void QXBathScene::nextTiMu() {
+    if (animalOrder.empty()) {
+        wonderful(StarRule::levelForSeconds(stopTime1()));
+        return;
+    }
+    for (const auto& s : questionSprites) removeChild(s, true);
+    for (const auto& s : choiceDigits) removeChild(s, true);
+    for (const auto& m : choiceMenus) removeChild(m, true);
+    addTiMu();
+    addDw(0);
+    daAn();
+}
+
+bool QXBathScene::touchBegan(const eng::Touch&) { return true; }
+
+void QXBathScene::touchMoved(const eng::Touch& t) {
+    if (!tub || !water || !shower) return;
+    eng::Vec2 p = t.location;
+    float half = tub->contentSize().width / 2;
+    if (p.x <= tub->position().x - half || p.x >= tub->position().x + half) return;
+    if (!shower->boundingBox().contains(p)) return;
+    shower->setPosition(p.x, shower->position().y);
+    water->setPosition(p.x, water->position().y);
+}
