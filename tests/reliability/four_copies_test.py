@@ -49,6 +49,7 @@ def run(args):
             want = 100 + awarded[s]
             got = rows.get("stick%d" % s)
             check(got == str(want), "stick%d should hold %d, holds %r (all: %r)" % (s, want, got, rows))
+        print("awards per sticker: %r" % {s: n for s, n in awarded.items() if n})
         total = sum(int(rows["stick%d" % s]) for s in range(1, 20))
         check(total == 19 * 100 + COPIES * ROUNDS, "the stock should have grown by %d, total %d" %
               (COPIES * ROUNDS, total))

@@ -72,6 +72,7 @@ CASES = [
     ("read-only file", sound_store, "cannot be written", READ_ONLY),
     ("read-only folder", sound_store, "cannot be written", READ_ONLY),
     ("full disk", sound_store, "cannot be written", READ_ONLY),
+    ("random bytes in a read-only folder", random_bytes, "cannot be moved aside", READ_ONLY),
 ]
 
 
@@ -101,7 +102,7 @@ def prepare(name, make, folder):
     if name == "read-only file":
         os.chmod(data, 0o777)
         os.chmod(path, 0o444)
-    elif name == "read-only folder":
+    elif name in ("read-only folder", "random bytes in a read-only folder"):
         os.chmod(path, 0o666)
         os.chmod(data, 0o555)
     elif name == "full disk":
@@ -138,7 +139,7 @@ def check_case(args, name, make, says, kind, folder):
     try:
         with open(path, "rb") as f:
             original = f.read()
-        prefix = as_player() if name.startswith("read-only") else []
+        prefix = as_player() if "read-only" in name else []
         done = start_and_quit(args, data, prefix)
         check(done.returncode == 0, "%s: exit %d:\n%s" % (name, done.returncode, done.stderr))
         lines = store_lines(done.stderr)
@@ -157,7 +158,8 @@ def check_case(args, name, make, says, kind, folder):
         if kind == READ_ONLY:
             with open(path, "rb") as f:
                 check(f.read() == original, "%s: the file should be left untouched" % name)
-            check(read_rows(path) == {"stick5": "3", "chOren": "1"}, "%s: the rows should be as they were" % name)
+            if make is sound_store:
+                check(read_rows(path) == {"stick5": "3", "chOren": "1"}, "%s: the rows should be as they were" % name)
             return line
 
         # A store that can be written keeps the next award, and a second start says nothing more.
