@@ -1,6 +1,8 @@
 #include "app/SceneTable.h"
 
 #include "games/bath/QXBathScene.h"
+#include "games/clear_droppings/QXClearShitScene.h"
+#include "games/dots/QXDigitalScene.h"
 #include "games/find_food/QXFindFoodScene.h"
 #include "games/find_goods/QXFindGoodsScene.h"
 #include "map/QXMainScene.h"
@@ -9,10 +11,12 @@
 const std::vector<SceneEntry>& SceneTable::entries() {
     static const std::vector<SceneEntry> table = {
         {Route::Map, &QXMainScene::scene, &QXMainScene::assetNames, "QXMainScene"},
+        {Route::ClearShit, &QXClearShitScene::scene, &QXClearShitScene::assetNames, "QXClearShitScene"},
         {Route::Bath, &QXBathScene::scene, &QXBathScene::assetNames, "QXBathScene"},
         {Route::FindGoods, &QXFindGoodsScene::scene, &QXFindGoodsScene::assetNames, "QXFindGoodsScene"},
-        {Route::Stickers, &QXStickerScene::scene, &QXStickerScene::assetNames, "QXStickerScene"},
         {Route::FindFood, &QXFindFoodScene::scene, &QXFindFoodScene::assetNames, "QXFindFoodScene"},
+        {Route::Digital, &QXDigitalScene::scene, &QXDigitalScene::assetNames, "QXDigitalScene"},
+        {Route::Stickers, &QXStickerScene::scene, &QXStickerScene::assetNames, "QXStickerScene"},
     };
     return table;
 }

@@ -1,0 +1,218 @@
+#include "games/dots/QXDigitalScene.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/ParticleSystem.h"
+#include "engine/PropertyList.h"
+#include "framework/AssetName.h"
+#include "framework/SharedAssets.h"
+#include "framework/StarRule.h"
+
+namespace {
+
+const eng::Color kBlack(0, 0, 0, 1);
+const eng::Color kRed(1, 0, 0, 1);
+
+std::string animalFrame(int picture, int frame) {
+    return assetName(QXDigitalScene::kAnimalFrames, picture + 1, picture + 1) + std::to_string(frame) + ".png";
+}
+
+bool isPicture(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0; }
+
+// The stars' own picture, named inside their description.
+std::string starPicture() {
+    std::string path = eng::Files::fullPath(SharedAssets::kStarBurst);
+    if (path.empty()) return {};
+    auto desc = eng::PropertyList::load(path);
+    return desc ? desc->text("texture") : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> QXDigitalScene::assetNames() {
+    std::vector<std::string> out{kMusic,
+                                 SharedAssets::kPassSound,
+                                 SharedAssets::kButtonSound,
+                                 SharedAssets::kStarBurst,
+                                 SharedAssets::kHomePicture,
+                                 SharedAssets::kHomePressed};
+    for (int p = 0; p < kPictures; ++p) {
+        out.push_back(assetName(kDotsPicture, p + 1));
+        out.push_back(assetName(kFinishedPicture, p + 1));
+        out.push_back(assetName(kBackgroundPicture, p + 1));
+        for (int f = 1; f <= kAnimals[p].frames; ++f) out.push_back(animalFrame(p, f));
+        out.emplace_back(kAnimals[p].sound);
+    }
+    return out;
+}
+
+std::vector<std::string> QXDigitalScene::picturesToPreload(const std::vector<int>& play) {
+    std::vector<std::string> list;
+    if (!play.empty()) list.push_back(assetName(kDotsPicture, play.front() + 1));
+    list.emplace_back(SharedAssets::kHomePicture);
+    list.emplace_back(SharedAssets::kHomePressed);
+    if (auto stars = starPicture(); !stars.empty()) list.push_back(stars);
+    for (size_t i = 0; i < play.size(); ++i) {
+        int p = play[i];
+        if (p < 0 || p >= kPictures) continue;
+        if (i > 0) list.push_back(assetName(kDotsPicture, p + 1));
+        list.push_back(assetName(kFinishedPicture, p + 1));
+        list.push_back(assetName(kBackgroundPicture, p + 1));
+        for (int f = 1; f <= kAnimals[p].frames; ++f) list.push_back(animalFrame(p, f));
+    }
+    for (const auto& name : rewardAssetNames()) {
+        if (isPicture(name)) list.push_back(name);
+    }
+    return list;
+}
+
+void QXDigitalScene::onEntryDone() {
+    eng::Layer::onEntryDone();
+    addKeyListener();
+    addTouchListener(true, true, true);
+    for (const auto& v : getRandValue(kPictures)) order.push_back(v.asInt());
+    // Decoded now, in play order, so no animation decodes a picture during play.
+    eng::Director::instance().pictures().preload(picturesToPreload(order));
+    points.reserve(kDots);
+    lineNode = eng::DrawNode::create();
+    addChild(lineNode, kLineZ);
+    guideNode = eng::DrawNode::create();
+    addChild(guideNode, kGuideZ);
+    addBg();
+    startTime1();
+    addHomeButton(kHomeTag);
+    eng::Director::instance().audio().playMusic(kMusic, true);
+}
+
+void QXDigitalScene::onExit() {
+    eng::Layer::onExit();
+    lineNode.reset();
+    guideNode.reset();
+    std::vector<std::string> effects;
+    for (const auto& a : kAnimals) effects.emplace_back(a.sound);
+    leaveScene(kMusic, effects, nullptr);
+}
+
+void QXDigitalScene::addVec() {
+    points.clear();
+    if (order.empty()) return;
+    picture = order.front();
+    order.erase(order.begin());
+    // A picture number outside the tables would index past them; the crocodile stands in.
+    if (picture < 0 || picture >= kPictures) picture = 0;
+    for (const auto& d : kDotTable[picture]) points.emplace_back(d.x, d.y);
+    animalPos = eng::Vec2(kAnimals[picture].pos.x, kAnimals[picture].pos.y);
+    animalFrames = kAnimals[picture].frames;
+}
+
+eng::Vec2 QXDigitalScene::pointAt(int index) const {
+    if (points.empty()) return eng::Vec2();
+    int last = static_cast<int>(points.size()) - 1;
+    return points[static_cast<size_t>(std::clamp(index, 0, last))];
+}
+
+bool QXDigitalScene::pointInRange(eng::Vec2 location) const {
+    if (points.empty()) return false;
+    eng::Vec2 d = pointAt(reached);
+    return d.x - kHitHalfSize <= location.x && location.x <= d.x + kHitHalfSize && d.y - kHitHalfSize <= location.y &&
+           location.y <= d.y + kHitHalfSize;
+}
+
+void QXDigitalScene::addBg() {
+    reached = 0;
+    addVec();
+    tracing = false;
+    celebrating = false;
+    addPicAtCenter(kCentreX, kCentreY, kPictureZ, kDotsTag, assetName(kDotsPicture, picture + 1), this, COORD_GL);
+}
+
+bool QXDigitalScene::touchBegan(const eng::Touch& touch) {
+    if (!inputEnabled || celebrating) return true;
+    if (pointInRange(touch.location)) {
+        guideNode->clear();
+        ++reached;
+        tracing = true;
+    }
+    return true;
+}
+
+void QXDigitalScene::touchMoved(const eng::Touch& touch) {
+    if (!inputEnabled || celebrating) return;
+    if (reached > kDots) {
+        if (picture == kZebra) {
+            guideNode->clear();
+            lineNode->drawSegment(pointAt(reached - 1), pointAt(1), kLineHalfWidth, kBlack);
+        }
+        return;
+    }
+    bool hit = tracing && pointInRange(touch.location);
+    guideNode->clear();
+    if (hit) {
+        ++reached;
+        lineNode->drawSegment(pointAt(reached - 1), pointAt(reached - 2), kLineHalfWidth, kBlack);
+    } else {
+        guideNode->drawSegment(touch.location, pointAt(reached - 1), kLineHalfWidth, kRed);
+    }
+}
+
+void QXDigitalScene::touchEnded(const eng::Touch&) {
+    guideNode->clear();
+    if (!inputEnabled || celebrating || reached <= kDots) return;
+    celebrating = true;
+    addParticleEffect(kCentreX, kCentreY, kStarsZ, kStarsTag, SharedAssets::kStarBurst, this, this, COORD_GL);
+    playEffect(SharedAssets::kPassSound);
+    scheduleOnce(
+        "finish", [this](float dt) { finish(dt); }, kFinishDelay);
+}
+
+void QXDigitalScene::finish(float) {
+    // The stars share the tag but lie above, so only a picture is taken away.
+    for (const auto& child : children()) {
+        if (child->tag() == kDotsTag && !dynamic_cast<eng::ParticleSystem*>(child.get())) {
+            removeChild(child.get(), true);
+            break;
+        }
+    }
+    lineNode->clear();
+    guideNode->clear();
+    addPicAtCenter(kCentreX, kCentreY, kPictureZ, kFinishedTag, assetName(kFinishedPicture, picture + 1), this,
+                   COORD_GL);
+    scheduleOnce(
+        "addDw", [this](float dt) { addDw(dt); }, kAnimalDelay);
+}
+
+void QXDigitalScene::addDw(float) {
+    removeChildByTag(kFinishedTag, true);
+    playEffect(kAnimals[picture].sound);
+    addPicAtCenter(kCentreX, kCentreY, kPictureZ, kBackgroundTag, assetName(kBackgroundPicture, picture + 1), this,
+                   COORD_GL);
+    auto animal =
+        addAnimate(animalPos.x, animalPos.y, kPictureZ, kAnimalTag, assetName(kAnimalFrames, picture + 1, picture + 1),
+                   animalFrames, 1.0f, 1, false, this, this, COORD_GL);
+    // Without its frames the animal cannot report its end; go on when it would have.
+    if (!animal)
+        scheduleOnce(
+            "animalDone", [this](float) { animalDone(); }, static_cast<float>(animalFrames) * 0.1f);
+}
+
+void QXDigitalScene::onBtn(eng::Node* sender) {
+    BasicLayer::onBtn(sender);
+    if (!sender || !inputEnabled) return;
+    if (sender->tag() == kHomeTag) goHome();
+}
+
+void QXDigitalScene::on_movie_end(eng::Node* sender) {
+    BasicLayer::on_movie_end(sender);
+    if (sender && sender->tag() == kAnimalTag) animalDone();
+}
+
+void QXDigitalScene::animalDone() {
+    eng::Director::instance().audio().unloadEffect(kAnimals[picture].sound);
+    if (!order.empty()) {
+        addBg();
+        return;
+    }
+    wonderful(StarRule::levelForSeconds(stopTime1()));
+}
