@@ -17,6 +17,7 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "platform/AlsaMessages.h"
 #include "platform/DataFolder.h"
 #include "platform/EventRouter.h"
 #include "platform/GameWindow.h"
@@ -201,6 +202,8 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
     d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
 
     std::shared_ptr<eng::AudioOutput> audio;
+    // Without a sound card the sound library would print its own lines before ours.
+    if (!opt.mute && !silentHeadless) AlsaMessages::silence();
     if (opt.mute) {
         // Muted: no sound device is opened at all.
     } else if (silentHeadless) {

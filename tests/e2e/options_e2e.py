@@ -4,7 +4,8 @@
 --version and --help answer and exit 0; bad values are refused with status 2;
 --child-lock keeps the game running through tapped keys and ends it when
 Escape is held for three seconds; --mute, --no-music and --volume change what
-the mixer really plays, recorded through SDL's disk audio driver.
+the mixer really plays, recorded through SDL's disk audio driver; without a
+sound card the sound library prints nothing of its own.
 """
 
 import array
@@ -121,12 +122,23 @@ def check_sound(args, data):
     check(recorded_rms(args, data, ["--mute"]) is None, "--mute should open no sound device")
 
 
+def check_quiet_without_sound_card(args, data):
+    """Without a sound card, our one line is all that is said about it."""
+    env = dict(os.environ, SDL_AUDIODRIVER="alsa")
+    r = run_zoo(args, ["--headless", "--script", "-", "--data", data, "--assets", args.assets], env, "quit\n")
+    check(r.returncode == 0, "the game should play on without sound: %d\n%s" % (r.returncode, r.stderr))
+    if "cannot open the audio device" not in r.stderr:
+        return  # this machine has a sound card: nothing to show
+    check("ALSA lib" not in r.stderr, "the sound library's own lines came through:\n" + r.stderr)
+
+
 def run(args):
     home = tempfile.mkdtemp(prefix="zoo-e2e-options-")
     try:
         check_answers(args, home)
         check_child_lock(args, os.path.join(home, "data"))
         check_sound(args, os.path.join(home, "data"))
+        check_quiet_without_sound_card(args, os.path.join(home, "data"))
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
