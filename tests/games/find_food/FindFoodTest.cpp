@@ -13,6 +13,7 @@
 #include "GameFixture.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
+#include "engine/Files.h"
 #include "engine/Sprite.h"
 #include "framework/SceneRoutes.h"
 #include "framework/SharedAssets.h"
@@ -190,7 +191,17 @@ protected:
         return n;
     }
 
+    void TearDown() override {
+        eng::Files::setLookupObserver(nullptr);
+        GameFixture::TearDown();
+    }
+    // Every name the running game looks up from now on goes into `asked`.
+    void noteLookups() {
+        eng::Files::setLookupObserver([this](const std::string& n) { asked.insert(n); });
+    }
+
     Game* game = nullptr;
+    std::set<std::string> asked;
 };
 
 const eng::Color kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1);
@@ -198,6 +209,7 @@ const eng::Color kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1);
 // Three maps, each once; k animals on k spots of the map; carriers where the last one stopped;
 // the bar, the stars, three stars in the reward and a sticker of the third pool.
 TEST_F(FindFoodTest, ThreeStagesFedInTimeGiveThreeStarsAndKeepTheClock) {
+    noteLookups();
     begin(1);
     std::set<int> maps(game->bgOrder.begin(), game->bgOrder.end());
     EXPECT_EQ(maps, (std::set<int>{0, 1, 2}));
@@ -260,6 +272,16 @@ TEST_F(FindFoodTest, ThreeStagesFedInTimeGiveThreeStarsAndKeepTheClock) {
     // The last happy animal stays under the reward.
     EXPECT_NE(h->find(Game::kHappyTag), nullptr);
     EXPECT_EQ(stickersHeld(12, 19), 1);
+
+    // Whatever the game showed and played is in its catalogue (or the reward's).
+    auto names = Game::assetNames();
+    auto reward = BasicLayer::rewardAssetNames();
+    std::set<std::string> catalogue(names.begin(), names.end());
+    catalogue.insert(reward.begin(), reward.end());
+    for (const auto& c : h->audio().calls()) {
+        if (!c.file.empty()) asked.insert(c.file);
+    }
+    for (const auto& n : asked) EXPECT_TRUE(catalogue.count(n)) << n << " is used but not catalogued";
 
     h->tap(512, 384);
     h->frame();
