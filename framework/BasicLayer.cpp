@@ -101,7 +101,10 @@ std::shared_ptr<eng::Sprite> BasicLayer::addAnimate(float x, float y, int zOrder
         if (!frame) {
             auto tex = d.pictures().load(name);
             if (!tex) {
+                // The previous picture stays for the missing frame's time, so
+                // the run keeps its length and its end comes when the scene expects it.
                 eng::Log::print("image not found :%s", name.c_str());
+                if (!animation->frames.empty()) animation->frames.push_back(animation->frames.back());
                 continue;
             }
             frame = std::make_shared<eng::SpriteFrame>();

@@ -25,6 +25,9 @@ protected:
         std::filesystem::create_directories(assets_);
         for (int i = 1; i <= 9; ++i) FixturePictures::write(assets_, "anim/a" + std::to_string(i) + ".png", 40, 30);
         FixturePictures::write(assets_, "gap/g2.png", 40, 30);
+        for (int i : {1, 2, 4}) FixturePictures::write(assets_, "hole/h" + std::to_string(i) + ".png", 40, 30);
+        FixturePictures::writeText(assets_, "burst.plist", particles(0.1));
+        FixturePictures::writeText(assets_, "fountain.plist", particles(-1));
         FixturePictures::write(assets_, "btn.png", 60, 40, 0x00ff00ff);
         FixturePictures::write(assets_, "btn_on.png", 60, 40, 0x0000ffff);
         Harness::Options o;
@@ -38,6 +41,14 @@ protected:
         h_.reset();
         std::filesystem::remove_all(assets_);
     }
+    // A particle description that emits for emitSeconds (-1: for ever), each particle living 0.2 s.
+    static std::string particles(double emitSeconds) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>texture</key><string>btn.png</string>"
+               "<key>emitSeconds</key><real>" +
+               std::to_string(emitSeconds) +
+               "</real><key>rate</key><real>100</real><key>life</key><real>0.2</real></dict></plist>\n";
+    }
 
     std::filesystem::path assets_;
     std::unique_ptr<Harness> h_;
@@ -46,26 +57,46 @@ protected:
 
 TEST_F(BasicLayerTest, CountedAnimationsEndAfterFrameCountTenthsWhateverTheLoops) {
     struct Case {
+        const char* prefix;
         int frames, loops;
         double length;
-    } cases[] = {{9, 1, 0.9}, {2, 4, 0.2}, {3, 2, 0.3}};
+        const char* last;  // the picture it rests on
+    } cases[] = {
+        {"anim/a", 9, 1, 0.9, "anim/a9.png"},
+        {"anim/a", 2, 4, 0.2, "anim/a2.png"},
+        {"anim/a", 3, 2, 0.3, "anim/a3.png"},
+        // Frame 3 is missing: it still takes its tenth, so the end is not early.
+        {"hole/h", 4, 1, 0.4, "hole/h4.png"},
+    };
     int tag = 100;
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " " + std::to_string(c.frames) + "x" + std::to_string(c.loops));
         layer_->movieEnds.clear();
         double start = h_->now();
         auto sprite =
-            layer_->addAnimate(10, 10, 0, tag, "anim/a", c.frames, 1.0f, c.loops, false, layer_, layer_, COORD_GL);
+            layer_->addAnimate(10, 10, 0, tag, c.prefix, c.frames, 1.0f, c.loops, false, layer_, layer_, COORD_GL);
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->contentSize(), eng::Size(40, 30));
         h_->advance(c.length - kFrame);
-        EXPECT_TRUE(layer_->movieEnds.empty()) << c.frames << "x" << c.loops;
+        EXPECT_TRUE(layer_->movieEnds.empty());
         h_->advance(2 * kFrame);
-        ASSERT_EQ(layer_->movieEnds.size(), 1u) << c.frames << "x" << c.loops;
+        ASSERT_EQ(layer_->movieEnds.size(), 1u);
         EXPECT_EQ(layer_->movieEnds[0].first, tag);
         EXPECT_NEAR(layer_->movieEnds[0].second - start, c.length, kFrame / 2);
-        // It stays on its last frame.
-        EXPECT_EQ(sprite->file(), "anim/a" + std::to_string(c.frames) + ".png");
+        EXPECT_EQ(sprite->file(), c.last);
         ++tag;
+    }
+}
+
+TEST_F(BasicLayerTest, AMissingLaterFrameShowsThePreviousPictureForItsTenth) {
+    auto sprite = layer_->addAnimate(10, 10, 0, 7, "hole/h", 4, 1.0f, 1, false, layer_, layer_, COORD_GL);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(h_->logged("image not found :hole/h3.png"));
+    const char* shown[] = {"hole/h1.png", "hole/h2.png", "hole/h2.png", "hole/h4.png"};
+    for (const char* file : shown) {
+        h_->advance(0.05);  // the middle of each tenth
+        EXPECT_EQ(sprite->file(), file);
+        h_->advance(0.05);
     }
 }
 
@@ -102,6 +133,53 @@ TEST_F(BasicLayerTest, MissingFirstFrameGivesNullAndALogLine) {
     EXPECT_EQ(layer_->addParticleEffect(1, 1, 0, 3, "nope.plist", layer_, layer_, COORD_GL), nullptr);
     EXPECT_TRUE(h_->logged("image not found :nope.plist"));
     EXPECT_EQ(layer_->children().size(), before);
+}
+
+TEST_F(BasicLayerTest, ButtonMenusAndParticlesTakeTheCallersZOrderAndTag) {
+    auto picture = layer_->addPicAtCenter(500, 400, 2, 9, "btn.png", layer_, COORD_GL);
+    ASSERT_NE(picture, nullptr);
+    struct Row {
+        const char* what;
+        std::shared_ptr<eng::Node> node;
+        eng::Node* parent;
+        int z, tag;
+    } rows[] = {
+        {"button on the layer", layer_->addBtnAtCenterByTag(200, 200, 7, 11, "btn.png", "btn_on.png", layer_, COORD_GL),
+         layer_, 7, 11},
+        {"button on a picture",
+         layer_->addBtnAtSpriteByTag(10, 10, 3, 12, "btn.png", "btn_on.png", picture.get(), layer_, COORD_GL),
+         picture.get(), 3, 12},
+        {"particles", layer_->addParticleEffect(300, 300, 9, 13, "fountain.plist", layer_, layer_, COORD_GL), layer_, 9,
+         13},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.node, nullptr);
+        EXPECT_EQ(row.node->parent(), row.parent);
+        EXPECT_EQ(row.node->zOrder(), row.z);
+        EXPECT_EQ(row.node->tag(), row.tag);
+        EXPECT_EQ(row.parent->childByTag(row.tag), row.node);
+    }
+}
+
+TEST_F(BasicLayerTest, AParticleEffectLeavesItsParentWhenItsLastParticleHasDied) {
+    struct Row {
+        const char* file;
+        bool leaves;  // within a second
+    } rows[] = {{"burst.plist", true}, {"fountain.plist", false}};
+    int tag = 20;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::weak_ptr<eng::Node> effect =
+            layer_->addParticleEffect(300, 300, 4, tag, row.file, layer_, layer_, COORD_GL);
+        ASSERT_FALSE(effect.expired());
+        h_->advance(0.15);  // still emitting or its particles alive
+        EXPECT_NE(layer_->childByTag(tag), nullptr);
+        h_->advance(1.0);
+        EXPECT_EQ(layer_->childByTag(tag) == nullptr, row.leaves);
+        EXPECT_EQ(effect.expired(), row.leaves);
+        ++tag;
+    }
 }
 
 TEST_F(BasicLayerTest, TopLeftPositionsAreFlipped) {
