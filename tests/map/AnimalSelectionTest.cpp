@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -335,5 +336,66 @@ TEST(MapMissingPictures, TheMapKeepsWorkingAndLogsWhatIsMissing) {
             EXPECT_EQ(h.sceneName(), "QXMainScene");
         }
         std::filesystem::remove_all(dir);
+    }
+}
+
+TEST_F(MapTest, ATapWhereTwoAnimalsOverlapNamesTheLaterOne) {
+    ASSERT_TRUE(start());
+    std::vector<eng::Rect> boxes;
+    for (const auto& a : map->animals) boxes.push_back(a->boundingBox());
+    const std::vector<std::string> keys = map->animalKeys;
+    std::vector<eng::Rect> fixed;  // the buttons over the map take their own touches
+    for (int tag : {32, 33}) {
+        auto* b = map->childByTag(tag)->childByTag(tag).get();
+        fixed.push_back(b->boundingBox());
+    }
+
+    struct Overlap {
+        int first, later;
+        Vec2 point;  // on the map, inside these two boxes and no other
+    };
+    std::vector<Overlap> overlaps;
+    for (int i = 0; i < 16; ++i) {
+        for (int j = i + 1; j < 16; ++j) {
+            const eng::Rect& a = boxes[static_cast<size_t>(i)];
+            const eng::Rect& b = boxes[static_cast<size_t>(j)];
+            float left = std::max(a.minX(), b.minX()), right = std::min(a.maxX(), b.maxX());
+            float bottom = std::max(a.minY(), b.minY()), top = std::min(a.maxY(), b.maxY());
+            if (right - left < 2 || top - bottom < 2) continue;
+            bool found = false;
+            for (int gx = 1; gx < 8 && !found; ++gx) {
+                for (int gy = 1; gy < 8 && !found; ++gy) {
+                    Vec2 p(left + (right - left) * static_cast<float>(gx) / 8,
+                           bottom + (top - bottom) * static_cast<float>(gy) / 8);
+                    bool elsewhere = false;
+                    for (int k = 0; k < 16; ++k)
+                        elsewhere |= k != i && k != j && boxes[static_cast<size_t>(k)].contains(p);
+                    if (!elsewhere) {
+                        overlaps.push_back({i, j, p});
+                        found = true;
+                    }
+                }
+            }
+            EXPECT_TRUE(found) << keys[static_cast<size_t>(i)] << " and " << keys[static_cast<size_t>(j)];
+        }
+    }
+    // The pack's lion and elephant overlap; so may others.
+    ASSERT_TRUE(std::any_of(overlaps.begin(), overlaps.end(),
+                            [](const Overlap& o) { return o.first == kLion && o.later == kElephant; }));
+
+    for (const Overlap& o : overlaps) {
+        SCOPED_TRACE(keys[static_cast<size_t>(o.first)] + " under " + keys[static_cast<size_t>(o.later)]);
+        ASSERT_TRUE(restart());
+        // Bring the point to the middle of the screen, as far as the map's edges allow.
+        map->scrollView->setOffset(
+            Vec2(std::clamp(512 - o.point.x, -1022.0f, 0.0f), std::clamp(384 - o.point.y, -768.0f, 0.0f)));
+        Vec2 screen = o.point + map->scrollView->offset();
+        for (const auto& f : fixed) ASSERT_FALSE(f.contains(screen));
+        h->tap(screen.x, screen.y);
+        ASSERT_EQ(map->selectedAnimals.size(), 1u);
+        EXPECT_EQ(map->selectedAnimals[0]->tag(), 10 + o.later);
+        EXPECT_NE(h->find(40 + o.later, content()), nullptr);
+        h->advance(0.9);
+        EXPECT_EQ(h->audio().count("effect", "music/mu_en" + std::to_string(o.later + 1) + ".mp3"), 1);
     }
 }

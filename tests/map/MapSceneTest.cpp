@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MapTestSupport.h"
+#include "engine/Director.h"
 #include "store/Store.h"
 
 using eng::Vec2;
@@ -133,5 +134,20 @@ TEST_F(MapTest, AnimalFiveStandsAboveTheDecorationsAndTheOthersBelow) {
                 EXPECT_LT(drawn(10 + j), drawn(decoration)) << j << " vs " << decoration;
             }
         }
+    }
+}
+
+TEST_F(MapTest, AnyKeyReleaseOnTheMapEndsTheProgramAfterTheMapLeaves) {
+    for (int key : {0, 4, 27, static_cast<int>('a')}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        ASSERT_TRUE(restart());
+        h->audio().clear();
+        eng::Director::instance().keyUp(key);
+        EXPECT_TRUE(eng::Director::instance().endRequested());
+        h->frame();
+        EXPECT_TRUE(eng::Director::instance().ended());
+        EXPECT_EQ(h->scene(), nullptr);
+        EXPECT_EQ(h->audio().count("music-stop"), 1);
+        EXPECT_EQ(h->audio().count("unload", "music/zoo_bgm.mp3"), 1);
     }
 }
