@@ -268,7 +268,15 @@ TEST_F(FindFoodTest, ThreeStagesFedInTimeGiveThreeStarsAndKeepTheClock) {
     EXPECT_GT(left, 0);
     h->advance(5);
     EXPECT_EQ(digits(), shown);
+    EXPECT_EQ(shown.find_first_not_of("0123456789"), std::string::npos) << shown;
     EXPECT_EQ(game->secondsLeft, left);
+    // The clock's lookups by 1005 ... 1007 never took the lit stars that share those tags.
+    for (int i = 0; i < 3; ++i) {
+        auto* lit = dynamic_cast<eng::Sprite*>(h->findAll(Game::kStarOnTags[i]).back());
+        ASSERT_NE(lit, nullptr);
+        EXPECT_EQ(lit->file(), Game::kStarOn);
+        EXPECT_EQ(lit->position(), Vec2(Game::kStarAt[i].x, Game::kStarAt[i].y));
+    }
     // The last happy animal stays under the reward.
     EXPECT_NE(h->find(Game::kHappyTag), nullptr);
     EXPECT_EQ(stickersHeld(12, 19), 1);
@@ -349,6 +357,8 @@ struct LiftCase {
     bool liftOffRoad;  // the finger leaves the road after the last accepted point and lifts far away
     bool green;
 };
+
+void PrintTo(const LiftCase& c, std::ostream* os) { *os << c.name; }
 
 class FindFoodLift : public FindFoodTest, public ::testing::WithParamInterface<LiftCase> {};
 
@@ -514,6 +524,8 @@ struct Moment {
     int feeds;  // carriers fed first
     Phase phase;
 };
+
+void PrintTo(const Moment& m, std::ostream* os) { *os << m.name; }
 
 class FindFoodHome : public FindFoodTest, public ::testing::WithParamInterface<Moment> {};
 
