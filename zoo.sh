@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   cmake make g++ pkg-config
   libsqlite3-dev sqlite3
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libspng-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libdeflate-dev libspng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil espeak-ng sox libsox-fmt-mp3 lame
   fonts-wqy-microhei fonts-dejavu-core

@@ -14,7 +14,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/View.h"
-#include "platform/SdlPictureDecoder.h"
+#include "platform/PngPictureDecoder.h"
 #include "store/Store.h"
 
 #ifndef ZOO_ASSET_DIR
@@ -36,7 +36,7 @@ BenchWorld::BenchWorld() {
     eng::Log::setSink([](const std::string&) {});
     auto& d = Director::instance();
     d.reset();
-    d.pictures().setDecoder(std::make_shared<platform::SdlPictureDecoder>());
+    d.pictures().setDecoder(std::make_shared<platform::PngPictureDecoder>());
     d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
     dm_init();
     RouteTable::install();

@@ -5,7 +5,7 @@
 #include "engine/Scene.h"
 
 // The game's engine set up in this process as the runner sets it up for a
-// scripted run: the generated pack, the SDL decoder, a virtual clock, silent
+// scripted run: the generated pack, the PNG decoder, a virtual clock, silent
 // sound, a fresh data folder and the route table.
 class BenchWorld {
 public:

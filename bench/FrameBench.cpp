@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include "ResultTable.h"
 #include "SideBySide.h"
 #include "engine/Director.h"
+#include "engine/ScreenChanges.h"
 #include "engine/Sprite.h"
 #include "map/QXMainScene.h"
 #include "platform/OffscreenFrame.h"
@@ -22,10 +24,17 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 
-// The same pictures drawn with nothing of ours in between.
+// The same pictures drawn with nothing of ours in between. As the engine drew
+// them before (the screen cleared, every picture blended), or in the cheapest
+// way: opaque pictures copied without blending, and no clear where opaque
+// pictures drawn first cover the whole screen.
 class StraightDraw {
 public:
-    StraightDraw(SDL_Renderer* renderer, const std::vector<RecordingCanvas::Picture>& pictures) : renderer_(renderer) {
+    enum class Way { Before, Cheapest };
+    StraightDraw(SDL_Renderer* renderer, const std::vector<RecordingCanvas::Picture>& pictures, Way way)
+        : renderer_(renderer) {
+        std::vector<bool> covered(static_cast<size_t>(kWidth) * kHeight, false);
+        bool under = way == Way::Cheapest;  // still drawing opaque pictures onto nothing
         for (const auto& p : pictures) {
             SDL_Texture*& t = textures_[p.texture];
             const eng::Image* img = p.texture->image();
@@ -33,14 +42,25 @@ public:
                 t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width(),
                                       img->height());
                 SDL_UpdateTexture(t, nullptr, img->pixels(), img->pitch());
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                bool opaque = way == Way::Cheapest && p.texture->opaque();
+                SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             }
             if (!t) continue;
             SDL_Rect s{static_cast<int>(p.src.origin.x), static_cast<int>(p.src.origin.y),
                        static_cast<int>(p.src.size.width), static_cast<int>(p.src.size.height)};
             SDL_FRect d{p.dst.minX(), kHeight - p.dst.maxY(), p.dst.size.width, p.dst.size.height};
             draws_.push_back(Draw{t, s, d, p.flipX});
+            under = under && p.texture->opaque();
+            if (under) {
+                int x0 = std::max(0, static_cast<int>(std::ceil(d.x))),
+                    y0 = std::max(0, static_cast<int>(std::ceil(d.y)));
+                int x1 = std::min(kWidth, static_cast<int>(d.x + d.w)),
+                    y1 = std::min(kHeight, static_cast<int>(d.y + d.h));
+                for (int y = y0; y < y1; ++y)
+                    std::fill_n(covered.begin() + static_cast<long>(y) * kWidth + x0, std::max(0, x1 - x0), true);
+            }
         }
+        clear_ = std::find(covered.begin(), covered.end(), false) != covered.end();
     }
     ~StraightDraw() {
         for (auto& [k, t] : textures_) SDL_DestroyTexture(t);
@@ -49,8 +69,10 @@ public:
     StraightDraw& operator=(const StraightDraw&) = delete;
 
     void frame() {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        if (clear_) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         for (const auto& d : draws_)
             SDL_RenderCopyExF(renderer_, d.texture, &d.src, &d.dst, 0, nullptr,
                               d.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -67,6 +89,7 @@ private:
     SDL_Renderer* renderer_;
     std::map<eng::Texture*, SDL_Texture*> textures_;
     std::vector<Draw> draws_;
+    bool clear_ = true;
 };
 
 bool shown(const eng::Node* n) {
@@ -139,11 +162,31 @@ void FrameBench::run(BenchWorld& world, ResultTable& table, int rounds) {
 
     {
         DrawCount c = record(*frame);
-        StraightDraw straight(frame->canvas().renderer(), c.pictures);
+        StraightDraw cheapest(frame->canvas().renderer(), c.pictures, StraightDraw::Way::Cheapest);
         auto r = SideBySide::compare(
-            gameFrame, [&] { straight.frame(); }, rounds, 10);
-        table.atMost("frame: map at rest vs straight draw", r.subject, r.limit, 1.2);
+            gameFrame, [&] { cheapest.frame(); }, rounds, 10);
+        table.atMost("frame: map at rest vs cheapest draw", r.subject, r.limit, 1.2);
+        StraightDraw before(frame->canvas().renderer(), c.pictures, StraightDraw::Way::Before);
+        r = SideBySide::compare(
+            gameFrame, [&] { before.frame(); }, rounds, 10);
+        table.atMost("frame: map at rest vs the frame before (clear, all blended)", r.subject, r.limit, 0.5);
         skipRow(table, "at rest", c);
+        table.note("frame: at rest the engine cleared " + std::to_string(frame->canvas().clearedPixels()) +
+                   " pixels of " + std::to_string(kWidth * kHeight));
+    }
+
+    // How often the map at rest has anything new to show: a window presents only then.
+    {
+        int changed = 0;
+        const int ticks = 600;
+        eng::ScreenChanges::shown();
+        for (int i = 0; i < ticks; ++i) {
+            BenchWorld::frame();
+            if (eng::ScreenChanges::pending()) ++changed;
+            eng::ScreenChanges::shown();
+        }
+        table.add(ResultTable::Row{"frame: map at rest, frames with a change", std::to_string(changed) + " of 600",
+                                   "600 ticks", changed / 600.0, "<= 0.25", changed * 4 <= ticks});
     }
 
     // A finger going to and fro across the map, diagonally, once every 60 frames.
@@ -160,10 +203,10 @@ void FrameBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     for (int i = 0; i < 45; ++i) dragFrame();
     {
         DrawCount c = record(*frame);
-        StraightDraw straight(frame->canvas().renderer(), c.pictures);
+        StraightDraw straight(frame->canvas().renderer(), c.pictures, StraightDraw::Way::Cheapest);
         auto r = SideBySide::compare(
             dragFrame, [&] { straight.frame(); }, rounds, 10);
-        table.atMost("frame: map while dragging vs straight draw", r.subject, r.limit, 1.2);
+        table.atMost("frame: map while dragging vs cheapest draw", r.subject, r.limit, 1.2);
         skipRow(table, "dragging", c);
     }
     d.touchUp(fingerAt(step));

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,8 +48,22 @@ std::string writeScript(const std::string& dir) {
     return path;
 }
 
+// The environment for the game: without a sound driver named (a headless run
+// then opens no device), or with the dummy driver asked for, which opens one
+// as every headless run used to.
+std::vector<char*> environment(bool soundDevice, std::string& extra) {
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(*e);
+    }
+    extra = "SDL_AUDIODRIVER=dummy";
+    if (soundDevice) env.push_back(extra.data());
+    env.push_back(nullptr);
+    return env;
+}
+
 // Seconds the whole process took, or a negative number if it failed.
-double runGame(const std::string& script, const std::string& data) {
+double runGame(const std::string& script, const std::string& data, bool soundDevice = false) {
     std::vector<std::string> args = {ZOO_GAME_BINARY, "--headless", "--seed", "1",  "--epoch",  "1800000000",
                                      "--script",      script,       "--data", data, "--assets", BenchWorld::assetDir()};
     std::vector<char*> argv;
@@ -60,7 +75,9 @@ double runGame(const std::string& script, const std::string& data) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     double start = SideBySide::now();
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::string extra;
+    std::vector<char*> env = environment(soundDevice, extra);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
@@ -89,6 +106,19 @@ void HeadlessBench::run(ResultTable& table, int runs) {
     table.atMost("headless: 10-minute session vs 3 s (200x)", took, kSessionSeconds / kGoal, failed ? 0 : 1.0);
     table.note("headless: the session ran " + std::to_string(kSessionSeconds / took).substr(0, 6) +
                " times faster than real time");
+
+    // What opening a sound device costs every headless run: a process that
+    // quits at once, and the session, against the same with the dummy device.
+    std::string quit = dir + "/quit.txt";
+    std::ofstream(quit) << "quit\n";
+    auto against = [&](const std::string& file, const std::string& figure, double goal, int rounds) {
+        bool bad = false;
+        auto r = SideBySide::compare([&] { bad |= runGame(file, dir + "/data") < 0; },
+                                     [&] { bad |= runGame(file, dir + "/data", true) < 0; }, rounds);
+        table.atMost(figure, r.subject, r.limit, bad ? 0 : goal);
+    };
+    against(quit, "headless: quit at once vs with a sound device", 0.65, std::max(runs, 15));
+    against(script, "headless: 10-minute session vs with a sound device", 1.0, runs);
     std::error_code ec;
     if (!std::getenv("ZOO_BENCH_KEEP")) std::filesystem::remove_all(dir, ec);
 }

@@ -1,14 +1,28 @@
 #include "SceneEntryBench.h"
 
+#include <spng.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchWorld.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "app/SceneTable.h"
 #include "engine/Director.h"
+#include "engine/Files.h"
 #include "map/QXMainScene.h"
+#include "platform/OffscreenFrame.h"
+#include "platform/PngPictureDecoder.h"
 #include "platform/SdlPictureDecoder.h"
 
 using eng::Director;
@@ -29,14 +43,93 @@ public:
 
 private:
     std::mutex mutex_;
-    platform::SdlPictureDecoder inner_;
+    platform::PngPictureDecoder inner_;
 };
+
+// libspng, the other fast PNG decoder in Debian, decoding to the same RGBA pixels.
+class SpngDecoder : public eng::PictureDecoder {
+public:
+    std::shared_ptr<eng::Image> decode(const std::string& path) override {
+        std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+        if (!f) return nullptr;
+        std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), &spng_ctx_free);
+        spng_ihdr header{};
+        size_t bytes = 0;
+        if (!ctx || spng_set_png_file(ctx.get(), f.get()) != 0 || spng_get_ihdr(ctx.get(), &header) != 0 ||
+            spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0)
+            return nullptr;
+        auto* pixels = static_cast<uint8_t*>(std::malloc(bytes));
+        if (!pixels) return nullptr;
+        if (spng_decode_image(ctx.get(), pixels, bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
+            std::free(pixels);
+            return nullptr;
+        }
+        int w = static_cast<int>(header.width);
+        return std::make_shared<eng::Image>(w, static_cast<int>(header.height), 4 * w, pixels,
+                                            [pixels] { std::free(pixels); });
+    }
+};
+
+// The files decoded on `threads` threads at once, with nothing else done: the
+// floor of any entry that has to decode them.
+void decodeOnThreads(eng::PictureDecoder& decoder, const std::vector<std::string>& files, int threads,
+                     std::vector<std::shared_ptr<eng::Image>>& out) {
+    out.assign(files.size(), nullptr);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < files.size();) out[i] = decoder.decode(files[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+    for (auto& t : helpers) t.join();
+}
+
+// The decoded bytes copied: what no decoder can beat.
+class CopiedPixels {
+public:
+    explicit CopiedPixels(const std::vector<std::shared_ptr<eng::Image>>& images) {
+        for (const auto& img : images) {
+            if (!img) continue;
+            size_t n = static_cast<size_t>(img->pitch()) * static_cast<size_t>(img->height());
+            sources_.emplace_back(img->pixels(), n);
+            bytes_ += n;
+        }
+    }
+    void copy(std::vector<std::vector<uint8_t>>& into) const {
+        into.resize(sources_.size());
+        for (size_t i = 0; i < sources_.size(); ++i) {
+            into[i].resize(sources_[i].second);
+            std::memcpy(into[i].data(), sources_[i].first, sources_[i].second);
+        }
+    }
+    size_t bytes() const { return bytes_; }
+
+private:
+    std::vector<std::pair<const uint8_t*, size_t>> sources_;
+    size_t bytes_ = 0;
+};
+
+// The files a scene's entry decodes, started after the map.
+std::vector<std::string> filesOf(BenchWorld& world, const std::function<std::shared_ptr<eng::Scene>()>& make) {
+    auto& d = Director::instance();
+    auto* previous = d.pictures().decoder();
+    auto keep = std::shared_ptr<eng::PictureDecoder>(previous, [](eng::PictureDecoder*) {});
+    auto noting = std::make_shared<NotingDecoder>();
+    world.clear();
+    d.pictures().setDecoder(noting);
+    world.run(make());
+    BenchWorld::frame();
+    d.pictures().setDecoder(keep);
+    world.clear();
+    return noting->paths;
+}
 
 }  // namespace
 
 void SceneEntryBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     auto& d = Director::instance();
-    auto decoder = std::make_shared<platform::SdlPictureDecoder>();
+    auto decoder = std::make_shared<platform::PngPictureDecoder>();
 
     // Which files the map's entry decodes.
     auto noting = std::make_shared<NotingDecoder>();
@@ -78,4 +171,102 @@ void SceneEntryBench::run(BenchWorld& world, ResultTable& table, int rounds) {
                  r.subject, r.limit, BenchWorld::cores() >= 4 ? 0.5 : 1.0);
     d.pictures().setWorkers(saved);
     fresh();
+
+    decoders(files, table, rounds);
+    switches(world, table, rounds);
+}
+
+void SceneEntryBench::decoders(const std::vector<std::string>& files, ResultTable& table, int rounds) {
+    platform::PngPictureDecoder adopted;
+    platform::SdlPictureDecoder sdl;
+    SpngDecoder spng;
+    std::vector<std::shared_ptr<eng::Image>> held;
+    auto serial = [&](eng::PictureDecoder& dec) {
+        return [&] {
+            held.clear();
+            for (const auto& f : files) held.push_back(dec.decode(f));
+        };
+    };
+    auto r = SideBySide::compare(serial(adopted), serial(sdl), rounds);
+    table.atMost("decode: map serially, libdeflate (adopted) vs SDL_image", r.subject, r.limit, 0.75);
+    r = SideBySide::compare(serial(adopted), serial(spng), rounds);
+    table.atMost("decode: map serially, libdeflate (adopted) vs libspng", r.subject, r.limit, 1.1);
+
+    // Same pixels from both, or the adopted decoder would change what a child sees.
+    size_t differ = 0;
+    for (const auto& f : files) {
+        auto a = adopted.decode(f), b = sdl.decode(f);
+        bool same = a && b && a->width() == b->width() && a->height() == b->height();
+        for (int y = 0; same && y < a->height(); ++y)
+            same = std::memcmp(a->pixels() + static_cast<ptrdiff_t>(y) * a->pitch(),
+                               b->pixels() + static_cast<ptrdiff_t>(y) * b->pitch(),
+                               static_cast<size_t>(a->width()) * 4) == 0;
+        differ += same ? 0 : 1;
+    }
+    table.add(ResultTable::Row{"decode: pictures whose pixels differ from SDL_image", std::to_string(differ),
+                               std::to_string(files.size()) + " files", static_cast<double>(differ), "== 0",
+                               differ == 0});
+
+    serial(adopted)();
+    CopiedPixels pixels(held);
+    std::vector<std::vector<uint8_t>> copies;
+    r = SideBySide::compare(
+        serial(adopted), [&] { pixels.copy(copies); }, rounds);
+    ResultTable::Row row{"decode: map serially, libdeflate vs copying its pixels",
+                         ResultTable::seconds(r.subject),
+                         ResultTable::seconds(r.limit),
+                         r.ratio(),
+                         "(floor)",
+                         true,
+                         false};
+    table.add(row);
+    table.note("decode: the map's pictures are " + std::to_string(pixels.bytes() / 1024 / 1024) + " MiB decoded");
+    held.clear();
+}
+
+void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds) {
+    auto& d = Director::instance();
+    auto frame = platform::OffscreenFrame::create(1024, 768);
+    if (!frame) return;
+    platform::PngPictureDecoder decoder;
+    std::vector<std::shared_ptr<eng::Image>> held;
+    const int saved = d.pictures().workers();
+    d.pictures().setWorkers(4);
+    const std::vector<std::string> mapFiles = filesOf(world, [] { return QXMainScene::scene(); });
+    for (const auto& entry : SceneTable::entries()) {
+        if (entry.route == Route::Map || !entry.scene) continue;
+        std::vector<std::string> files = filesOf(world, entry.scene);
+        // Leave the map, enter the scene, draw its first frame.
+        auto there = [&] {
+            d.replaceScene(entry.scene());
+            BenchWorld::frame();
+            frame->render();
+        };
+        auto fromMap = [&] {
+            world.clear();
+            world.run(QXMainScene::scene());
+            held.clear();
+        };
+        auto r = SideBySide::compare(
+            there, [&] { decodeOnThreads(decoder, files, 4, held); }, rounds, 1, fromMap);
+        table.atMost(std::string("switch: map to ") + entry.className + " vs 4-thread decode", r.subject, r.limit, 1.1);
+        table.note(std::string("switch: ") + entry.className + " decodes " + std::to_string(files.size()) +
+                   " pictures at entry");
+        // And back: leave the scene, enter a new map, draw its first frame.
+        auto back = [&] {
+            d.replaceScene(QXMainScene::scene());
+            BenchWorld::frame();
+            frame->render();
+        };
+        auto fromScene = [&] {
+            world.clear();
+            world.run(entry.scene());
+            held.clear();
+        };
+        r = SideBySide::compare(
+            back, [&] { decodeOnThreads(decoder, mapFiles, 4, held); }, rounds, 1, fromScene);
+        table.atMost(std::string("switch: ") + entry.className + " to map vs 4-thread decode", r.subject, r.limit, 1.1);
+    }
+    d.pictures().setWorkers(saved);
+    world.clear();
 }

@@ -3,9 +3,10 @@
 
 namespace platform {
 
-// Decodes PNG pictures with libspng straight into RGBA pixels, which takes
-// about two thirds of SDL_image's time for the same pixels. Anything else,
-// or a PNG it will not read, goes to SDL_image. Safe on worker threads.
+// Decodes the PNGs the asset pack is made of (8-bit RGBA or RGB, not
+// interlaced) with libdeflate and a plain unfilter, in about two thirds of
+// SDL_image's time for the same pixels. Any other picture, or a PNG it will
+// not read, goes to SDL_image. Safe on worker threads.
 class PngPictureDecoder : public eng::PictureDecoder {
 public:
     std::shared_ptr<eng::Image> decode(const std::string& fullPath) override;

@@ -2,10 +2,12 @@
 // hand anything it does not read to SDL_image; headless sound plays nothing
 // but still names a missing file.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,19 @@ TEST(PictureDecoder, PngPixelsAreSdlImagesAndOtherFilesGoToSdlImage) {
     SDL_FillRect(bmp, nullptr, SDL_MapRGBA(bmp->format, 10, 20, 30, 255));
     ASSERT_EQ(SDL_SaveBMP(bmp, dir.file("really_bmp.png").c_str()), 0);
     SDL_FreeSurface(bmp);
+    // Three channels, no alpha.
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 9, 7, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_TRUE(rgb);
+    for (int i = 0; i < rgb->pitch * rgb->h; ++i) static_cast<Uint8*>(rgb->pixels)[i] = static_cast<Uint8>(i * 13);
+    ASSERT_EQ(IMG_SavePNG(rgb, dir.file("rgb.png").c_str()), 0);
+    SDL_FreeSurface(rgb);
+    // One byte of the picture data changed: its chunk check fails.
+    {
+        std::ifstream in(dir.file("gradient.png"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes[bytes.size() - 20] = static_cast<char>(bytes[bytes.size() - 20] ^ 0x40);
+        std::ofstream(dir.file("damaged.png"), std::ios::binary) << bytes;
+    }
     std::ofstream(dir.file("broken.png")) << "\x89PNG\r\n\x1a\n not really";
     std::ofstream(dir.file("empty.png"));
 
@@ -49,8 +64,9 @@ TEST(PictureDecoder, PngPixelsAreSdlImagesAndOtherFilesGoToSdlImage) {
         const char* file;
         bool readable;
     };
-    const Case cases[] = {{"gradient.png", true}, {"solid.PNG", true},  {"really_bmp.png", true},
-                          {"broken.png", false},  {"empty.png", false}, {"missing.png", false}};
+    const Case cases[] = {{"gradient.png", true}, {"solid.PNG", true},    {"really_bmp.png", true},
+                          {"rgb.png", true},      {"damaged.png", false}, {"broken.png", false},
+                          {"empty.png", false},   {"missing.png", false}};
     for (const auto& c : cases) {
         auto a = ours.decode(dir.file(c.file));
         auto b = sdl.decode(dir.file(c.file));
