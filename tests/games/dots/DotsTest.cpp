@@ -502,7 +502,7 @@ TEST_F(DotsTest, AKeyReleaseEndsTheProgramAndLeavingUnloadsTheSoundsAndEmptiesBo
 }
 
 // Without any picture the game still runs: the lines and the timing need none.
-TEST_F(DotsTest, WithoutPicturesTheGameLogsThemAndStillReachesTheReward) {
+TEST_F(DotsTest, WithoutPicturesTheGameLogsThemStillReachesTheRewardAndTheHomeButtonWorks) {
     auto dir = std::filesystem::temp_directory_path() / ("zoo-dots-bare-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     begin(0, dir.string());
@@ -515,6 +515,12 @@ TEST_F(DotsTest, WithoutPicturesTheGameLogsThemAndStillReachesTheReward) {
     EXPECT_EQ(h->audio().count("effect", kGood), 1);
     EXPECT_EQ(h->audio().count("effect", kPass), 3);
     EXPECT_EQ(game->rewardLevel, 3);
+
+    // The home button works without its picture too.
+    begin(1, dir.string());
+    h->tap(72.5f, 715.5f);
+    h->frame();
+    EXPECT_EQ(h->sceneName(), "QXMainScene");
     h.reset();
     std::filesystem::remove_all(dir);
 }
