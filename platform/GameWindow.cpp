@@ -18,9 +18,20 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& s, std::string& err
 
     std::unique_ptr<GameWindow> w(new GameWindow());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
-    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ =
-        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = s.width, height = s.height;
+    SDL_DisplayMode desktop;
+    if (s.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the screen's size from the start: without a window manager nobody would
+        // resize it, and SDL would draw for a screen-sized window the user never sees.
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            x = y = 0;
+            width = desktop.w;
+            height = desktop.h;
+            flags |= SDL_WINDOW_BORDERLESS;
+        }
+    }
+    w->window_ = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags);
     if (!w->window_) {
         error = SDL_GetError();
         return nullptr;

@@ -35,10 +35,11 @@ def check(condition, message):
 class Zoo:
     """The game in a pipe: one command out, its answer (if any) back."""
 
-    def __init__(self, args, data, extra=()):
+    def __init__(self, args, data, extra=(), headless=True):
         self.stderr = tempfile.TemporaryFile(mode="w+")
-        command = [args.zoo, "--headless", "--script", "-", "--data", data, "--seed", str(args.seed),
-                   "--epoch", str(args.epoch), "--trace", "--assets", args.assets] + list(extra)
+        command = [args.zoo] + (["--headless"] if headless else []) + [
+            "--script", "-", "--data", data, "--seed", str(args.seed), "--epoch", str(args.epoch), "--trace",
+            "--assets", args.assets] + list(extra)
         self.data = data
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=self.stderr, text=True, bufsize=1)
