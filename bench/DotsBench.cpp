@@ -1,0 +1,126 @@
+#include "DotsBench.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchRegistry.h"
+#include "BenchWorld.h"
+#include "ResultTable.h"
+#include "SideBySide.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "games/dots/QXDigitalScene.h"
+#include "platform/OffscreenFrame.h"
+#include "platform/SdlPictureDecoder.h"
+
+using eng::Director;
+
+namespace {
+
+static BenchRegistry::Add registered("dots", &DotsBench::run);
+
+QXDigitalScene* runningDots() {
+    auto* scene = Director::instance().runningScene();
+    if (!scene || scene->children().empty()) return nullptr;
+    return dynamic_cast<QXDigitalScene*>(scene->children().front().get());
+}
+
+eng::Vec2 dotOf(const QXDigitalScene& game, int k) {
+    const auto& p = QXDigitalScene::kDotTable[game.picture][k - 1];
+    return eng::Vec2(p.x, p.y);
+}
+
+}  // namespace
+
+void DotsBench::run(BenchWorld& world, ResultTable& table, int rounds) {
+    entry(world, table, rounds);
+    tracing(world, table, rounds);
+}
+
+void DotsBench::entry(BenchWorld& world, ResultTable& table, int rounds) {
+    auto& d = Director::instance();
+    auto decoder = std::make_shared<platform::SdlPictureDecoder>();
+    d.pictures().setDecoder(decoder);
+
+    // Everything the entry leaves in the cache is what it decoded.
+    world.clear();
+    world.run(QXDigitalScene::scene());
+    std::vector<std::string> paths;
+    for (const auto& name : d.pictures().names()) paths.push_back(eng::Files::fullPath(name));
+
+    std::vector<std::shared_ptr<eng::Image>> held;
+    auto enter = [&] { world.run(QXDigitalScene::scene()); };
+    auto serial = [&] {
+        for (const auto& p : paths) held.push_back(decoder->decode(p));
+    };
+    auto fresh = [&] {
+        world.clear();
+        held.clear();
+    };
+    table.note("scene entry: the dots game decodes " + std::to_string(paths.size()) + " pictures");
+
+    const int saved = d.pictures().workers();
+    for (int workers : {1, 4}) {
+        bool pinned = BenchWorld::pinToCores(workers);
+        d.pictures().setWorkers(workers);
+        auto r = SideBySide::compare(enter, serial, rounds, 1, fresh);
+        BenchWorld::unpin();
+        std::string figure = "scene entry: dots, " + std::to_string(workers) + (workers > 1 ? " workers" : " worker") +
+                             " vs serial decode";
+        // One worker may cost only the scene's own building; four must show the threads.
+        table.atMost(figure, r.subject, r.limit, workers == 1 ? 1.10 : 0.5, pinned || workers == 1);
+    }
+    d.pictures().setWorkers(saved);
+    fresh();
+}
+
+void DotsBench::tracing(BenchWorld& world, ResultTable& table, int rounds) {
+    auto frame = platform::OffscreenFrame::create(1024, 768);
+    if (!frame) {
+        table.note("frame: dots: no software renderer");
+        return;
+    }
+    auto& d = Director::instance();
+    world.clear();
+    world.run(QXDigitalScene::scene());
+    auto* game = runningDots();
+    if (!game) return;
+
+    // Half the picture joined, the finger held down beyond the last dot reached.
+    d.touchDown(dotOf(*game, 1));
+    for (int k = 2; k <= 10; ++k) {
+        BenchWorld::frame();
+        d.touchMove(dotOf(*game, k));
+    }
+    if (game->reached != 10) {
+        table.note("frame: dots: tracing did not reach dot 10");
+        d.touchUp(dotOf(*game, 10));
+        world.clear();
+        return;
+    }
+    // The finger wanders to and fro between dot 10 and dot 11 without reaching it.
+    eng::Vec2 from = dotOf(*game, 10), to = dotOf(*game, 11);
+    int step = 0;
+    auto fingerAt = [&](int s) {
+        float k = 0.2f + 0.5f * static_cast<float>(s % 30) / 30.0f;
+        return from + (to - from) * k;
+    };
+    auto moving = [&] {
+        d.touchMove(fingerAt(++step));
+        BenchWorld::frame();
+        frame->render();
+    };
+    auto still = [&] {
+        BenchWorld::frame();
+        frame->render();
+    };
+    auto r = SideBySide::compare(moving, still, rounds, 10);
+    table.note("frame: dots while tracing: " + std::to_string(game->lineNode->segments().size()) +
+               " lines and the guide line redrawn each frame");
+    // The lines are a handful of segments over full-screen pictures; a moving finger may add little.
+    table.atMost("frame: dots while tracing vs the same frame at rest", r.subject, r.limit, 1.3);
+    d.touchUp(fingerAt(step));
+    BenchWorld::frame();
+    world.clear();
+}
