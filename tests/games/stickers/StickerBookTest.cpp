@@ -218,6 +218,8 @@ struct PickCase {
     bool picks;
 };
 
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
+
 class StickerPick : public StickerBookTest, public ::testing::WithParamInterface<PickCase> {};
 
 TEST_P(StickerPick, APickUpNeedsATouchThatBeginsOnTheStickerAndRisesMoreThan10Points) {
@@ -264,6 +266,8 @@ struct DropCase {
     bool placed;
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
 class StickerDrop : public StickerBookTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(StickerDrop, OnlyAStickerLetGoAbove160UnderTheFingerIsPlacedAndTakesOneFromStock) {
@@ -303,6 +307,41 @@ INSTANTIATE_TEST_SUITE_P(Drops, StickerDrop,
                                            DropCase{"OverTheShelf", Vec2(500, 100), Vec2(500, 100), false},
                                            DropCase{"FingerOutsideThePicture", Vec2(500, 400), Vec2(700, 400), false},
                                            DropCase{"FingerAtThePictureEdge", Vec2(500, 400), Vec2(549, 449), true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Another copy of the game on the same data folder changes the stock while the book is open.
+struct ElsewhereCase {
+    const char* name;
+    int change;  // added to the stock behind the book's back
+    bool placed;
+    int stockAfter;
+    const char* label;
+};
+
+void PrintTo(const ElsewhereCase& c, std::ostream* os) { *os << c.name; }
+
+class StickerStockElsewhere : public StickerBookTest, public ::testing::WithParamInterface<ElsewhereCase> {};
+
+TEST_P(StickerStockElsewhere, PlacingTakesOneFromTheStoredStockAndNeverGoesBelowZero) {
+    const ElsewhereCase& c = GetParam();
+    start();
+    setStock(2, 1);
+    open();
+    dm_add(StoreKeys::stock(2), c.change);
+    pickAndDrop(2, Vec2(500, 500));
+    EXPECT_EQ(placedOn(book->bg1.get()).size(), c.placed ? 1u : 0u);
+    EXPECT_EQ(count(2, 1), c.placed ? 1 : 0);
+    EXPECT_EQ(stock(2), c.stockAfter);
+    EXPECT_EQ(label(2), c.label);
+    EXPECT_EQ(content()->childByTag(2 + Book::kOwnedTag) != nullptr, c.stockAfter > 0);
+    if (!c.placed) {
+        EXPECT_TRUE(h->logged("sticker 2 has no stock left to place"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StickerStockElsewhere,
+                         ::testing::Values(ElsewhereCase{"AnotherRewardIsKept", 1, true, 1, "1"},
+                                           ElsewhereCase{"SpentElsewhere", -1, false, 0, ""}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(StickerBookTest, PlacingTheLastCopyTurnsTheShelfPictureToNotOwnedAndItCannotBePickedAgain) {
@@ -358,6 +397,8 @@ struct DeleteCase {
     int which;  // the copy deleted, 1 … 3
     std::vector<Record> left;
 };
+
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << "copy " << c.which; }
 
 class StickerDelete : public StickerBookTest, public ::testing::WithParamInterface<DeleteCase> {};
 
@@ -490,6 +531,8 @@ struct SameXCase {
     bool remove;  // delete it, else move it to (700, 650)
     std::vector<Record> after;
 };
+
+void PrintTo(const SameXCase& c, std::ostream* os) { *os << c.name; }
 
 class StickerSameX : public StickerBookTest, public ::testing::WithParamInterface<SameXCase> {};
 
