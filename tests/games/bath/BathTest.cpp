@@ -400,18 +400,14 @@ TEST_P(BathTimings, TheRewardLevelFollowsTheCountedSeconds) {
     EXPECT_EQ(game->seconds, c.seconds);
     EXPECT_EQ(game->rewardLevel, c.stars);
 
-    int first = c.stars == 3 ? 12 : c.stars == 2 ? 4 : 1;
-    int last = c.stars == 3 ? 19 : c.stars == 2 ? 11 : 3;
-    int awarded = 0;
-    for (int s = 1; s <= 19; ++s) {
-        int n = dm_readint("stick" + std::to_string(s));
-        if (n == 0) continue;
-        EXPECT_EQ(n, 1);
-        EXPECT_GE(s, first);
-        EXPECT_LE(s, last);
-        ++awarded;
-    }
-    EXPECT_EQ(awarded, 1);
+    // One sticker, from the level's pool.
+    auto stock = [](int from, int to) {
+        int n = 0;
+        for (int s = from; s <= to; ++s) n += dm_readint("stick" + std::to_string(s));
+        return n;
+    };
+    EXPECT_EQ(stock(1, 19), 1);
+    EXPECT_EQ(c.stars == 3 ? stock(12, 19) : c.stars == 2 ? stock(4, 11) : stock(1, 3), 1);
     // The counter has stopped.
     h->advance(2);
     EXPECT_EQ(game->seconds, c.seconds);
