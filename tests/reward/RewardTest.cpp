@@ -61,6 +61,8 @@ struct LevelCase {
     int firstSticker, lastSticker;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
+
 class RewardLevels : public RewardTest, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(RewardLevels, StarsComeInTurnOneStickerIsAwardedAndHomeWorksAfterTheStars) {
@@ -200,7 +202,8 @@ TEST_P(RewardLevels, EachNodeHasItsPicturePlaceAndZOrderAndTheOnceAnimationsRest
 
 INSTANTIATE_TEST_SUITE_P(Levels, RewardLevels,
                          ::testing::Values(LevelCase{1, 1, 3}, LevelCase{2, 4, 11}, LevelCase{3, 12, 19},
-                                           LevelCase{7, 12, 19}));
+                                           LevelCase{7, 12, 19}),
+                         [](const auto& p) { return "Level" + std::to_string(p.param.level); });
 
 TEST_F(RewardTest, LevelZeroAwardsNothingAndHomeWorksAtOnce) {
     auto before = stock();
