@@ -143,7 +143,11 @@ void QXDigitalScene::touchMoved(const eng::Touch& touch) {
     if (reached > kDots) {
         if (picture == kZebra) {
             guideNode->clear();
-            lineNode->drawSegment(pointAt(reached - 1), pointAt(1), kLineHalfWidth, kBlack);
+            eng::Vec2 from = pointAt(reached - 1), to = pointAt(1);
+            // Once is enough: a finger wiggling on would pile up copies to redraw every frame.
+            const auto& drawn = lineNode->segments();
+            if (drawn.empty() || !(drawn.back().from == from && drawn.back().to == to))
+                lineNode->drawSegment(from, to, kLineHalfWidth, kBlack);
         }
         return;
     }

@@ -304,6 +304,8 @@ TEST_P(DotsPictures, TwentyDotsThenDotTwentyAgainGiveStarsTheDrawingTheAnimalAnd
     EXPECT_EQ(game->reached, 21);
     h->frame();
     h->move(last.x + 40, last.y - 30);
+    h->frame();
+    h->move(last.x + 40, last.y - 30);  // a second move draws no second copy
     bool closed = lines().size() == 20u && lines().back().from == last && lines().back().to == dot(2);
     EXPECT_EQ(closed, r.closes);
     EXPECT_EQ(lines().size(), r.closes ? 20u : 19u);
