@@ -13,10 +13,11 @@ struct SurfaceAttributes {
 };
 
 // The window the design space is shown in. Stretching scales each axis
-// on its own, so the whole design area fills the frame.
+// on its own, so the whole design area fills the frame; letterboxing scales
+// both alike and centres the design area, with borders where it is narrower.
 class View {
 public:
-    enum class Fit { Stretch };
+    enum class Fit { Stretch, Letterbox };
 
     static std::shared_ptr<View> create(const std::string& title, Size frame = Size(1024, 768));
     View(std::string title, Size frame) : title_(std::move(title)), frame_(frame) {}
@@ -32,6 +33,8 @@ public:
     Fit fit() const { return fit_; }
     float scaleX() const { return design_.width > 0 ? frame_.width / design_.width : 1; }
     float scaleY() const { return design_.height > 0 ? frame_.height / design_.height : 1; }
+    // Where the design area lies in the frame, in frame pixels from the top left.
+    Rect shownArea() const;
     // A frame pixel measured from the top left, as design points from the bottom left.
     Vec2 toDesign(Vec2 framePoint) const;
 

@@ -1,5 +1,12 @@
 #include "platform/GameWindow.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/ScreenChanges.h"
@@ -48,11 +55,17 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& s, std::string& err
     w->canvas_ = std::make_unique<SdlCanvas>(w->renderer_, s.releasePixels);
     w->releasePixels_ = s.releasePixels;
     if (s.releasePixels) {
+#ifdef __GLIBC__
+        // Pictures are large blocks; keep them in blocks of their own, so that
+        // the memory goes back to the system when their pixels are let go.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
         // The texture is made as soon as the picture is decoded, so that no
         // decoded pixels stay behind for pictures that are not drawn yet.
         SdlCanvas* canvas = w->canvas_.get();
         eng::Director::instance().pictures().setTextureObserver([canvas](eng::Texture& t) { canvas->prepare(t); });
     }
+    w->keepAspect_ = s.keepAspect;
     SDL_AddEventWatch(&GameWindow::watch, w.get());
     eng::ScreenChanges::mark();
     return w;
@@ -80,15 +93,43 @@ GameWindow::~GameWindow() {
     SDL_DelEventWatch(&GameWindow::watch, this);
     if (releasePixels_) eng::Director::instance().pictures().setTextureObserver(nullptr);
     canvas_.reset();  // its textures go before their renderer
+    if (letterbox_) SDL_DestroyTexture(letterbox_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
 void GameWindow::present() {
     auto& d = eng::Director::instance();
+    SDL_Rect shown{0, 0, 0, 0};
+    if (keepAspect_) {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        eng::Size design = d.designSize();
+        float s = std::min(static_cast<float>(ow) / design.width, static_cast<float>(oh) / design.height);
+        shown.w = std::max(1, static_cast<int>(std::lround(design.width * s)));
+        shown.h = std::max(1, static_cast<int>(std::lround(design.height * s)));
+        shown.x = (ow - shown.w) / 2;
+        shown.y = (oh - shown.h) / 2;
+        if (!letterbox_ || letterboxW_ != shown.w || letterboxH_ != shown.h) {
+            if (letterbox_) SDL_DestroyTexture(letterbox_);
+            letterbox_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, shown.w, shown.h);
+            letterboxW_ = shown.w;
+            letterboxH_ = shown.h;
+            if (!letterbox_) eng::Log::print("cannot keep the picture's shape (%s); stretching it", SDL_GetError());
+        }
+        // The canvas sizes itself to the render target, so it draws the frame at its shown size.
+        if (letterbox_) SDL_SetRenderTarget(renderer_, letterbox_);
+    }
     canvas_->beginFrame(d.designSize());
     d.draw(*canvas_);
     canvas_->endFrame();
+    if (keepAspect_ && letterbox_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, letterbox_, nullptr, &shown);
+    }
     SDL_RenderPresent(renderer_);
     eng::ScreenChanges::shown();
 }

@@ -19,6 +19,8 @@ public:
         eng::SurfaceAttributes surface;
         // True when no other canvas will draw the game's pictures.
         bool releasePixels = false;
+        // Keep the design area's shape, with black borders, instead of stretching it.
+        bool keepAspect = false;
     };
     // SDL video must be initialised. Null, with `error` set, when no window can be opened.
     static std::unique_ptr<GameWindow> open(const Settings& settings, std::string& error);
@@ -42,6 +44,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlCanvas> canvas_;
     bool releasePixels_ = false;
+    bool keepAspect_ = false;
+    // With keepAspect: the frame is drawn here at its shown size, then copied between the borders.
+    SDL_Texture* letterbox_ = nullptr;
+    int letterboxW_ = 0, letterboxH_ = 0;
 };
 
 }  // namespace platform

@@ -71,6 +71,9 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--no-music") {
             if (!flag()) return false;
             out.noMusic = true;
+        } else if (arg == "--keep-aspect") {
+            if (!flag()) return false;
+            out.keepAspect = true;
         } else if (arg == "--child-lock") {
             if (!flag()) return false;
             out.childLock = true;
@@ -155,6 +158,7 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
            ")\n"
            "  --window WxH       window size in pixels (default 1024x768)\n"
            "  --fullscreen       fill the screen\n"
+           "  --keep-aspect      keep the picture's shape, with borders, instead of stretching it\n"
            "  --mute             no sound at all\n"
            "  --no-music         names and sounds, but no background music\n"
            "  --volume N         loudness from 0 to 100 (default 100)\n"

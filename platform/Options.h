@@ -20,10 +20,11 @@ struct Options {
     std::optional<std::time_t> epoch;
     bool trace = false;
     // For parents: sound, picture shape and a guard against ending by accident.
-    bool mute = false;       // no sound at all
-    bool noMusic = false;    // effects and voices, no background tunes
-    int volume = 100;        // 0 … 100; 100 is the game's full gain
-    bool childLock = false;  // keys do not end the game; holding Escape for 3 s does
+    bool mute = false;        // no sound at all
+    bool noMusic = false;     // effects and voices, no background tunes
+    int volume = 100;         // 0 … 100; 100 is the game's full gain
+    bool childLock = false;   // keys do not end the game; holding Escape for 3 s does
+    bool keepAspect = false;  // letterbox instead of stretching to the window
 };
 
 // Fills `out` from argv; on an unknown or malformed option returns false

@@ -235,6 +235,7 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         s.width = opt.width;
         s.height = opt.height;
         s.fullscreen = opt.fullscreen;
+        s.keepAspect = opt.keepAspect;
         s.surface = surface;
         s.releasePixels = !opt.script;  // a script's screenshots draw the pictures again
         window = GameWindow::open(s, error);
@@ -254,7 +255,11 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
     EventRouter router(app);
     KeyGate keys(opt.childLock);
     router.setKeyGate(&keys);
-    if (!app.launched()) {
+    bool launched = app.launched();
+    // The game asks for a stretched view; a parent may prefer the picture's own shape.
+    if (launched && opt.keepAspect && d.view())
+        d.view()->setDesignResolution(d.designSize(), eng::View::Fit::Letterbox);
+    if (!launched) {
         status = 1;
     } else if (opt.script) {
         ScriptRunner::Hooks hooks;

@@ -3,7 +3,8 @@
 
 The game is started with --fullscreen on a 1280 x 800 Xvfb screen; what the X
 server shows must be the game's own frame stretched to the screen: no border
-and nothing cut off (the language button at the top right included).
+and nothing cut off (the language button at the top right included). With
+--keep-aspect the frame keeps its 4:3 shape between black borders.
 """
 
 import os
@@ -30,10 +31,27 @@ def start_xvfb():
     return proc, ":" + number
 
 
+def expected_screen(own, keep_aspect):
+    """The game's own 1024 x 768 frame as the X screen should show it."""
+    frame = Image.open(own).convert("RGB")
+    if not keep_aspect:
+        return frame.resize(SCREEN, Image.BILINEAR)
+    scale = min(SCREEN[0] / 1024, SCREEN[1] / 768)
+    w, h = round(1024 * scale), round(768 * scale)
+    screen = Image.new("RGB", SCREEN, "black")
+    screen.paste(frame.resize((w, h), Image.BILINEAR), ((SCREEN[0] - w) // 2, (SCREEN[1] - h) // 2))
+    return screen
+
+
 def run(args):
     if not shutil.which("Xvfb") or not shutil.which("import"):
         print("skipped: needs Xvfb and ImageMagick's import")
         return
+    for keep_aspect in (False, True):
+        show(args, keep_aspect)
+
+
+def show(args, keep_aspect):
     work = tempfile.mkdtemp(prefix="zoo-e2e-fullscreen-")
     xvfb, display = start_xvfb()
     old = os.environ.get("DISPLAY")
@@ -42,7 +60,8 @@ def run(args):
     # ours to tell them apart by; leaks are watched by the headless tests.
     os.environ["ASAN_OPTIONS"] = "detect_leaks=0"
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
-    zoo = Zoo(args, os.path.join(work, "data"), ["--fullscreen"], headless=False)
+    zoo = Zoo(args, os.path.join(work, "data"), ["--fullscreen"] + (["--keep-aspect"] if keep_aspect else []),
+              headless=False)
     try:
         own = os.path.join(work, "own.png")
         seen = os.path.join(work, "seen.png")
@@ -52,11 +71,11 @@ def run(args):
         subprocess.run(["import", "-display", display, "-window", "root", seen], check=True, timeout=30)
         screen = Image.open(seen).convert("RGB")
         check(screen.size == SCREEN, "the X screen is %r" % (screen.size,))
-        expected = Image.open(own).convert("RGB").resize(SCREEN, Image.BILINEAR)
-        diff = ImageStat.Stat(ImageChops.difference(screen, expected)).mean
-        check(max(diff) < 12, "the screen differs from the game's frame stretched to it (mean %r)" % diff)
+        diff = ImageStat.Stat(ImageChops.difference(screen, expected_screen(own, keep_aspect))).mean
+        check(max(diff) < 12, "keep aspect %s: the screen differs from the game's frame (mean %r)" %
+              (keep_aspect, diff))
         if args.shots:
-            screen.save(os.path.join(args.shots, "fullscreen.png"))
+            screen.save(os.path.join(args.shots, "fullscreen%s.png" % ("-kept" if keep_aspect else "")))
         code = zoo.finish()
         check(code == 0, "the game exited with %d:\n%s" % (code, zoo.errors()))
     finally:
