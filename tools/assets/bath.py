@@ -108,15 +108,16 @@ def water(out):
     c.ellipse(16, 18, 10, 12, (255, 255, 255, 255), None)
     c.poly([(16, 2), (24, 14), (8, 14)], (255, 255, 255, 255), None)
     g.save(c.image(), out, "bathRes/b_water.png")
-    # Water runs until the game takes it away: it never ends by itself.
+    # Water runs until the game takes it away: it never ends by itself. It
+    # starts over the sum board, so it falls fast there and stops at the tub.
     g.plist(out, "falls.plist", [
         ("texture", "bathRes/b_water.png"),
         ("emitSeconds", -1.0),
-        ("maxParticles", 220),
+        ("maxParticles", 180),
         ("rate", 260.0),
-        ("life", 0.75), ("lifeVar", 0.1),
+        ("life", 0.6), ("lifeVar", 0.06),
         ("angle", 270.0), ("angleVar", 5.0),
-        ("speed", 240.0), ("speedVar", 40.0),
+        ("speed", 420.0), ("speedVar", 50.0),
         ("gravityX", 0.0), ("gravityY", -650.0),
         ("spreadX", 48.0), ("spreadY", 4.0),
         ("sizeStart", 20.0), ("sizeStartVar", 6.0), ("sizeEnd", 12.0),

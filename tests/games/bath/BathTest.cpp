@@ -656,7 +656,7 @@ TEST_F(BathTest, ScreenshotsOfSumWrongWaterAndHappy) {
         h->advance(1.3);
         press(game->answer);
         h->advance(0.5);
-        h->drag({{512, 723}, {560, 723}, {610, 723}, {650, 723}});
+        h->drag({{512, 723}, {530, 723}, {550, 723}});
         h->advance(0.8);
         EXPECT_TRUE(h->screenshot((dir / ("water_" + n + ".png")).string()));
         h->advance(2.5);
