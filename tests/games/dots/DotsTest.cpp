@@ -149,9 +149,13 @@ TEST_F(DotsTest, EntryShowsTheFirstDotsPictureWithItsLayersAndPreloadsEveryPictu
 
     // Every picture of the visit is decoded before play, the reward's included.
     auto& pictures = eng::Director::instance().pictures();
-    for (const auto& name : Scene::picturesToPreload({0, 1, 2})) {
+    auto names = Scene::assetNames();
+    for (const auto& name : BasicLayer::rewardAssetNames()) names.push_back(name);
+    for (const auto& name : names) {
+        if (!name.ends_with(".png")) continue;
         EXPECT_TRUE(pictures.contains(name)) << name;
     }
+    EXPECT_TRUE(pictures.contains("particles/right_star.png"));
     auto list = Scene::picturesToPreload(std::vector<int>(all.begin(), all.end()));
     EXPECT_EQ(list.front(), "digitalRes/d_pic1.png");
 }
