@@ -1,6 +1,7 @@
 #include "app/SceneTable.h"
 
 #include "games/bath/QXBathScene.h"
+#include "games/clear_droppings/QXClearShitScene.h"
 #include "games/dots/QXDigitalScene.h"
 #include "games/find_food/QXFindFoodScene.h"
 #include "games/find_goods/QXFindGoodsScene.h"
@@ -10,6 +11,7 @@
 const std::vector<SceneEntry>& SceneTable::entries() {
     static const std::vector<SceneEntry> table = {
         {Route::Map, &QXMainScene::scene, &QXMainScene::assetNames, "QXMainScene"},
+        {Route::ClearShit, &QXClearShitScene::scene, &QXClearShitScene::assetNames, "QXClearShitScene"},
         {Route::Bath, &QXBathScene::scene, &QXBathScene::assetNames, "QXBathScene"},
         {Route::FindGoods, &QXFindGoodsScene::scene, &QXFindGoodsScene::assetNames, "QXFindGoodsScene"},
         {Route::FindFood, &QXFindFoodScene::scene, &QXFindFoodScene::assetNames, "QXFindFoodScene"},

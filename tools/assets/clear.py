@@ -18,6 +18,13 @@ ANIMALS = (
     ("penguin", (240, 300), (98, 294), 200),
 )
 DROP_W, DROP_H = 100, 90
+# The home button sits over drop spot 0, so every dropping is drawn below
+# and right of its frame's centre, where the button leaves it in view; the
+# animals and the hand move with it, so the dropping still comes from the
+# animal's back end and the hand still points at it.
+SHIFT = (50, 55)
+DROP_FRAME = (170, 180)
+HAND_FRAME = (200, 200)
 BROWN = ((150, 95, 50, 255), (120, 75, 45, 255), (165, 110, 70, 255))
 
 
@@ -26,6 +33,19 @@ def _posed(n, pose, sx=1.0, sy=1.0, rot=0.0, dx=0.0, dy=0.0):
     img = draw.draw_animal(name, width * 2, pose)
     anchor = (img.width / 2, img.height * 0.95)
     return g.place(size, img, anchor, (foot[0] + dx, foot[1] + dy), 0.5 * sx, 0.5 * sy, rot)
+
+
+def _framed(img, size, offset):
+    """img laid at offset in a transparent picture of the given size."""
+    out = g.Canvas(*size).image()
+    out.alpha_composite(img, offset)
+    return out
+
+
+def _shifted(img):
+    """An animal frame with room on the left and top, so its centre lies up
+    and left of the animal by SHIFT."""
+    return _framed(img, (img.width + 2 * SHIFT[0], img.height + 2 * SHIFT[1]), (2 * SHIFT[0], 2 * SHIFT[1]))
 
 
 def walk_frame(n, i, total):
@@ -41,7 +61,7 @@ def walk_frame(n, i, total):
         c.circle(foot[0] + 60 + age * 40, foot[1] - 6 - age * 10, r, (235, 225, 205, int(200 * (1 - age))), None)
     dust = c.image()
     dust.alpha_composite(frame)
-    return dust
+    return _shifted(dust)
 
 
 def squat_frame(n, i, total):
@@ -73,7 +93,7 @@ def squat_frame(n, i, total):
             g.sparkle(c, foot[0] + (k2 * 2 - 1) * width * 0.45, head_y - 10 - (i - 14) * 2, 8 + 2 * k2)
     marks = c.image()
     frame.alpha_composite(marks)
-    return frame
+    return _shifted(frame)
 
 
 def _poo(c, cx, bottom, scale, col, face=True):
@@ -89,6 +109,11 @@ def _poo(c, cx, bottom, scale, col, face=True):
 
 
 def drop_frame(n, i, total):
+    w, h = DROP_FRAME
+    return _framed(_drop(n, i), DROP_FRAME, (w // 2 - DROP_W // 2 + SHIFT[0], h // 2 - DROP_H // 2 + SHIFT[1]))
+
+
+def _drop(n, i):
     c = g.Canvas(DROP_W, DROP_H)
     col = BROWN[n]
     cx, ground = DROP_W / 2, DROP_H - 12
@@ -112,6 +137,16 @@ def drop_frame(n, i, total):
 
 
 def hand_frame(i, total):
+    # The game sets the hand half a dropping frame below the dropping's
+    # centre; the fingertip goes to the foot of the dropping as it is drawn,
+    # 80 points below that centre.
+    w, h = HAND_FRAME
+    tip_x, tip_y = 40, 18
+    tip_above_hand = DROP_FRAME[1] // 2 - 80
+    return _framed(_hand(i), HAND_FRAME, (w // 2 + SHIFT[0] - tip_x, h // 2 - tip_above_hand - tip_y))
+
+
+def _hand(i):
     w, h = 80, 100
     c = g.Canvas(w, h)
     up = 0 if i == 1 else -10

@@ -1,0 +1,553 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "GameFixture.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "framework/SceneRoutes.h"
+#include "games/clear_droppings/QXClearShitScene.h"
+#include "store/Store.h"
+#include "store/StoreKeys.h"
+
+namespace {
+
+using Scene = QXClearShitScene;
+
+constexpr const char* kGood = "music/zoo_good.mp3";
+constexpr const char* kButton = "music/zoo_button.mp3";
+
+class ClearDroppingsTest : public GameFixture {
+protected:
+    // A new game; unless guided, the store already says the guided start is done.
+    void begin(bool guided = false, const Harness::Options& options = {}) {
+        start(options);
+        if (!guided) dm_write(StoreKeys::kClearShit, 1);
+        visit();
+    }
+    // Another visit on the same store, as the map would start it.
+    void visit() {
+        game = show<Scene>(Route::ClearShit);
+        ASSERT_NE(game, nullptr);
+    }
+    bool touchable() const { return game->touchListener && game->touchListener->enabled(); }
+    bool handShown() const { return h->find(Scene::kHandTag) != nullptr; }
+
+    // Runs until touches are on (or a hand shows, when `orHand`); false after a minute and a half.
+    bool waitForTouches(bool orHand = false) {
+        for (int i = 0; i < 90 * 60 && h->layer() == game; ++i) {
+            if (touchable() || (orHand && handShown())) return true;
+            h->frame();
+        }
+        return false;
+    }
+    // Where the pack draws a dropping within its frame: clear of the home button, which covers spot 0.
+    static eng::Vec2 poo(const eng::Node* dropping) { return dropping->position() + eng::Vec2(50, -65); }
+    void tapOn(const eng::Node* dropping) { h->tap(poo(dropping).x, poo(dropping).y); }
+    // Waits for the stage's droppings and taps them all, oldest first.
+    void clearStage() {
+        ASSERT_TRUE(waitForTouches());
+        auto stage = game->droppings;
+        for (const auto& d : stage) tapOn(d.get());
+    }
+    void playTo(int count) {
+        while (game->dropCount < count) {
+            ASSERT_NO_FATAL_FAILURE(clearStage());
+            h->frame();
+            ASSERT_EQ(h->layer(), game) << "a tap left the game";
+        }
+    }
+    eng::Size walkSize(int animal) const {
+        auto t = eng::Director::instance().pictures().load(Scene::framePrefix(animal, "p") + "1.png");
+        return t ? eng::Size(static_cast<float>(t->width()), static_cast<float>(t->height())) : eng::Size();
+    }
+    int awardedSticker() const {
+        int found = 0;
+        for (int s = 1; s <= 19; ++s) {
+            if (dm_readint(StoreKeys::stock(s)) != 0) {
+                EXPECT_EQ(found, 0) << "a second sticker " << s;
+                found = s;
+            }
+        }
+        return found;
+    }
+
+    Scene* game = nullptr;
+};
+
+TEST_F(ClearDroppingsTest, EntryPreloadsStartsTheMusicAndKeepsTouchesOff) {
+    begin();
+    EXPECT_EQ(h->audio().files("music"), std::vector<std::string>{Scene::kMusic});
+    EXPECT_TRUE(h->audio().calls().front().loop);
+    EXPECT_FALSE(touchable());
+    for (const auto& name : Scene::pictureNames()) {
+        EXPECT_TRUE(eng::Director::instance().pictures().contains(name)) << name;
+    }
+    EXPECT_EQ(game->dropCount, 3);
+    ASSERT_EQ(game->spotOrder.size(), 20u);
+    EXPECT_EQ(std::set<int>(game->spotOrder.begin(), game->spotOrder.end()).size(), 20u);
+    EXPECT_EQ(*std::max_element(game->spotOrder.begin(), game->spotOrder.end()), 19);
+
+    // The animal starts just beyond the right edge, standing on the bottom.
+    ASSERT_NE(game->animalSprite, nullptr);
+    eng::Size size = walkSize(game->animal);
+    ASSERT_GT(size.width, 0);
+    auto* animal = h->find(Scene::kWalkingTag);
+    EXPECT_EQ(animal, game->animalSprite.get());
+    EXPECT_EQ(animal->zOrder(), Scene::kAnimalZ);
+    EXPECT_NEAR(animal->position().x, 1024 + size.width / 2, 14);
+    EXPECT_FLOAT_EQ(animal->position().y, size.height / 2);
+    EXPECT_EQ(game->animalSprite->file().rfind(Scene::framePrefix(game->animal, "p"), 0), 0u);
+}
+
+TEST_F(ClearDroppingsTest, TheSpotsFollowTheGrid) {
+    begin();
+    struct Spot {
+        int animal, index;
+        eng::Vec2 walk, drop;
+    };
+    const Spot spots[] = {
+        {0, 0, {-33, 834}, {92, 702}},  {0, 7, {387, 645}, {512, 512}},  {0, 19, {807, 267}, {932, 135}},
+        {1, 6, {281, 643}, {302, 505}}, {1, 14, {911, 456}, {932, 324}}, {2, 3, {677, 849}, {722, 702}},
+        {2, 8, {677, 658}, {722, 514}}, {2, 15, {47, 282}, {92, 135}},
+    };
+    for (const auto& s : spots) {
+        SCOPED_TRACE(testing::Message() << "animal " << s.animal << " spot " << s.index);
+        ASSERT_EQ(game->walkSpots[s.animal].size(), 20u);
+        ASSERT_EQ(game->dropSpots[s.animal].size(), 20u);
+        EXPECT_EQ(game->walkSpots[s.animal][s.index], s.walk);
+        EXPECT_EQ(game->dropSpots[s.animal][s.index], s.drop);
+    }
+}
+
+// Droppings at neighbouring spots must never overlap, or one tap could hit two.
+TEST_F(ClearDroppingsTest, DroppingsOnNeighbouringSpotsDoNotOverlap) {
+    begin();
+    for (int a = 0; a < Scene::kAnimals; ++a) {
+        auto t = eng::Director::instance().pictures().load(Scene::framePrefix(a, "bb") + "1.png");
+        ASSERT_NE(t, nullptr);
+        const auto& spots = game->dropSpots[a];
+        for (size_t i = 0; i < spots.size(); ++i) {
+            for (size_t j = i + 1; j < spots.size(); ++j) {
+                float dx = std::abs(spots[i].x - spots[j].x), dy = std::abs(spots[i].y - spots[j].y);
+                EXPECT_TRUE(dx >= static_cast<float>(t->width()) || dy >= static_cast<float>(t->height()))
+                    << "animal " << a << " spots " << i << " and " << j;
+            }
+        }
+    }
+}
+
+TEST_F(ClearDroppingsTest, AStageWalksInSquatsDropsAndWalksOffTheLeftEdge) {
+    begin();
+    const int a = game->animal;
+    const std::vector<int> order(game->spotOrder.begin(), game->spotOrder.begin() + 3);
+    const eng::Size size = walkSize(a);
+    auto animal = game->animalSprite;
+
+    eng::Vec2 last = animal->position();
+    double squatAt = -1;
+    bool sawLeftward = false;
+    size_t placed = 0;
+    while (!touchable() && h->now() < 90) {
+        h->frame();
+        auto* walker = h->find(Scene::kWalkingTag);
+        auto* squat = h->find(Scene::kSquattingTag);
+        if (walker) {
+            eng::Vec2 p = walker->position();
+            float dx = p.x - last.x;
+            if ((p - last).length() > 0.01f) {
+                // At most 800 points a second, mirrored exactly while it walks right.
+                EXPECT_LE((p - last).length(), 800 * kFrame + 0.01) << h->now();
+                EXPECT_EQ(walker->flippedX(), dx > 0) << h->now();
+                if (dx < 0) sawLeftward = true;
+                // It squats in the frame it arrives, and hides.
+                EXPECT_TRUE(!squat || !walker->visible());
+            }
+            last = p;
+        }
+        if (squat) {
+            if (squatAt < 0) {
+                squatAt = h->now();
+                // It squats where it stopped, at its walking spot, while the walker is hidden.
+                ASSERT_LT(placed, order.size());
+                EXPECT_EQ(squat->position(), game->walkSpots[a][order[placed]]);
+                EXPECT_FALSE(walker && walker->visible());
+                EXPECT_EQ(squat->zOrder(), Scene::kAnimalZ);
+            }
+        } else {
+            squatAt = -1;
+        }
+        if (game->droppings.size() > placed) {
+            ASSERT_EQ(game->droppings.size(), placed + 1);
+            const auto& d = game->droppings.back();
+            EXPECT_NEAR(h->now() - squatAt, Scene::kDropDelay, 1.5 * kFrame);
+            EXPECT_EQ(d->position(), game->dropSpots[a][order[placed]]);
+            EXPECT_EQ(d->tag(), Scene::kFirstDroppingTag + static_cast<int>(placed));
+            EXPECT_EQ(d->zOrder(), Scene::kDroppingZ);
+            EXPECT_EQ(game->dropped, static_cast<int>(placed) + 1);
+            ++placed;
+        }
+        // No touch before the animal has gone.
+        EXPECT_TRUE(walker || placed == 3);
+    }
+    ASSERT_TRUE(touchable());
+    EXPECT_EQ(placed, 3u);
+    EXPECT_TRUE(sawLeftward);
+    // It ends just beyond the left edge and is taken away; no hand once the guided start is done.
+    EXPECT_NEAR(animal->position().x, -size.width / 2, 0.01);
+    EXPECT_EQ(animal->parent(), nullptr);
+    EXPECT_EQ(h->find(Scene::kWalkingTag), nullptr);
+    EXPECT_EQ(h->find(Scene::kSquattingTag), nullptr);
+    EXPECT_FALSE(handShown());
+    EXPECT_TRUE(game->leaving);
+}
+
+TEST_F(ClearDroppingsTest, TouchesDoNothingWhileTheAnimalWalksAndDrops) {
+    begin();
+    while (!touchable() && h->now() < 90) {
+        // Tap the oldest dropping, and the home-free middle of the field, every few frames.
+        if (!game->droppings.empty()) tapOn(game->droppings.front().get());
+        h->tap(512, 384);
+        h->advance(3 * kFrame);
+    }
+    ASSERT_TRUE(touchable());
+    EXPECT_EQ(game->droppings.size(), 3u);
+    EXPECT_EQ(h->audio().count("effect", kGood), 0);
+    EXPECT_TRUE(game->inputEnabled);
+}
+
+TEST_F(ClearDroppingsTest, StagesGrowFromThreeToTwentyOnDistinctSpotsAndTheLastGivesThreeStars) {
+    begin();
+    for (int count = 3; count <= 20; ++count) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(game->dropCount, count);
+        ASSERT_TRUE(waitForTouches());
+        ASSERT_EQ(game->droppings.size(), static_cast<size_t>(count));
+        std::set<std::pair<float, float>> at;
+        const auto& spots = game->dropSpots[game->animal];
+        for (size_t i = 0; i < game->droppings.size(); ++i) {
+            eng::Vec2 p = game->droppings[i]->position();
+            at.insert({p.x, p.y});
+            EXPECT_NE(std::find(spots.begin(), spots.end(), p), spots.end());
+            EXPECT_EQ(game->droppings[i]->tag(), Scene::kFirstDroppingTag + static_cast<int>(i));
+        }
+        EXPECT_EQ(at.size(), static_cast<size_t>(count)) << "two droppings share a spot";
+        auto stage = game->droppings;
+        for (size_t i = 0; i < stage.size(); ++i) {
+            tapOn(stage[i].get());
+            EXPECT_EQ(stage[i]->parent(), nullptr);
+            if (i + 1 < stage.size()) {
+                EXPECT_EQ(game->droppings.size(), stage.size() - i - 1);
+            }
+        }
+        // Cleared: the old droppings are gone, and touches wait for the next animal.
+        if (count < 20) {
+            EXPECT_TRUE(game->droppings.empty());
+            EXPECT_FALSE(touchable());
+            EXPECT_EQ(game->dropped, 0);
+        }
+    }
+    EXPECT_EQ(game->dropCount, 21);
+    EXPECT_EQ(game->rewardLevel, 3);
+    EXPECT_EQ(h->audio().count("effect", kGood), 1);
+    EXPECT_TRUE(h->logged(Scene::kGameOverLine));
+    EXPECT_GE(awardedSticker(), 12);
+}
+
+struct Ending {
+    int count;  // droppings of the stage with the wrong tap
+    int level;
+};
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.count << " droppings"; }
+
+class ClearDroppingsEndings : public ClearDroppingsTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ClearDroppingsEndings, AWrongTapEndsTheGameWithTheLevelOfTheStageReached) {
+    const Ending& e = GetParam();
+    begin();
+    ASSERT_NO_FATAL_FAILURE(playTo(e.count));
+    ASSERT_TRUE(waitForTouches());
+    ASSERT_EQ(game->droppings.size(), static_cast<size_t>(e.count));
+    tapOn(game->droppings.front().get());
+    EXPECT_EQ(h->audio().count("effect", kGood), 0);
+    // Any dropping but the oldest ends it.
+    tapOn(game->droppings[1].get());
+    EXPECT_EQ(h->audio().count("effect", kGood), 1);
+    EXPECT_TRUE(h->logged(Scene::kGameOverLine));
+    EXPECT_EQ(game->rewardLevel, e.level);
+    EXPECT_FALSE(game->inputEnabled);
+    int sticker = awardedSticker();
+    int first = e.level == 1 ? 1 : e.level == 2 ? 4 : 12;
+    int last = e.level == 1 ? 3 : e.level == 2 ? 11 : 19;
+    EXPECT_GE(sticker, first);
+    EXPECT_LE(sticker, last);
+    // The droppings no longer react, and the reward opens once.
+    size_t left = game->droppings.size();
+    for (const auto& d : std::vector(game->droppings)) tapOn(d.get());
+    EXPECT_EQ(game->droppings.size(), left);
+    EXPECT_EQ(h->audio().count("effect", kGood), 1);
+
+    // Once the stars have played, the reward background leads to a new map.
+    h->advance(0.9 * e.level + 2 * kFrame);
+    ASSERT_TRUE(game->rewardDone);
+    h->tap(512, 384);
+    h->frame();
+    EXPECT_EQ(h->sceneName(), "QXMainScene");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, ClearDroppingsEndings,
+                         ::testing::Values(Ending{3, 1}, Ending{5, 1}, Ending{6, 2}, Ending{9, 2}, Ending{10, 3},
+                                           Ending{20, 3}),
+                         [](const auto& p) { return std::to_string(p.param.count) + "droppings"; });
+
+TEST_F(ClearDroppingsTest, ATouchCountsOnlyWhenItBeginsAndEndsOnTheSameDropping) {
+    begin();
+    ASSERT_TRUE(waitForTouches());
+    auto oldest = game->droppings[0], newest = game->droppings[2];
+    eng::Vec2 grass(512, 20);
+    ASSERT_FALSE(oldest->boundingBox().contains(grass));
+
+    // From the grass onto a dropping, and from a dropping off it: neither right nor wrong.
+    struct Stroke {
+        eng::Vec2 from, to;
+    };
+    for (const Stroke& s : {Stroke{grass, poo(oldest.get())}, Stroke{grass, poo(newest.get())},
+                            Stroke{poo(oldest.get()), grass}, Stroke{poo(newest.get()), grass}}) {
+        h->down(s.from.x, s.from.y);
+        h->frame();
+        h->up(s.to.x, s.to.y);
+        h->frame();
+    }
+    EXPECT_EQ(game->droppings.size(), 3u);
+    EXPECT_EQ(h->audio().count("effect", kGood), 0);
+
+    tapOn(oldest.get());
+    EXPECT_EQ(game->droppings.size(), 2u);
+    EXPECT_EQ(oldest->parent(), nullptr);
+}
+
+TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondRightTap) {
+    begin(true);
+    EXPECT_EQ(dm_read(StoreKeys::kClearShit), "");
+    ASSERT_TRUE(waitForTouches(true));
+    ASSERT_TRUE(handShown());
+    EXPECT_FALSE(touchable());
+    EXPECT_EQ(game->hintSteps, 1);
+
+    // The hand points at the oldest dropping, lowered by half its height.
+    auto pointsAtOldest = [&] {
+        auto* hand = h->find(Scene::kHandTag);
+        ASSERT_NE(hand, nullptr);
+        const auto& oldest = game->droppings.front();
+        EXPECT_EQ(hand->position(), oldest->position() - eng::Vec2(0, oldest->contentSize().height / 2));
+        EXPECT_EQ(hand->zOrder(), Scene::kHandZ);
+    };
+    pointsAtOldest();
+    // While it shows, the dropping cannot be tapped; it goes after 0.2 s.
+    tapOn(game->droppings.front().get());
+    EXPECT_EQ(game->droppings.size(), 3u);
+    h->advance(0.2 - 2 * kFrame);
+    EXPECT_TRUE(handShown());
+    h->advance(3 * kFrame);
+    EXPECT_FALSE(handShown());
+    EXPECT_TRUE(touchable());
+
+    tapOn(game->droppings.front().get());
+    EXPECT_EQ(game->hintSteps, 2);
+    EXPECT_EQ(dm_readint(StoreKeys::kClearShit), 0);
+    pointsAtOldest();
+    h->advance(0.3);
+
+    tapOn(game->droppings.front().get());
+    EXPECT_EQ(game->hintSteps, 3);
+    EXPECT_EQ(dm_read(StoreKeys::kClearShit), "1");
+    pointsAtOldest();
+    h->advance(0.3);
+    EXPECT_FALSE(handShown());
+
+    // The next stage, and any later visit, shows no hand.
+    tapOn(game->droppings.front().get());
+    EXPECT_EQ(game->dropCount, 4);
+    ASSERT_TRUE(waitForTouches(true));
+    EXPECT_FALSE(handShown());
+    EXPECT_TRUE(touchable());
+    EXPECT_EQ(game->hintSteps, 3);
+
+    visit();
+    EXPECT_EQ(game->hintSteps, 0);
+    ASSERT_TRUE(waitForTouches(true));
+    EXPECT_FALSE(handShown());
+    EXPECT_EQ(dm_read(StoreKeys::kClearShit), "1");
+}
+
+TEST_F(ClearDroppingsTest, AGuidedGameLostBeforeTheSecondRightTapIsGuidedAgain) {
+    begin(true);
+    ASSERT_TRUE(waitForTouches());
+    tapOn(game->droppings.front().get());
+    tapOn(game->droppings.back().get());
+    ASSERT_EQ(h->audio().count("effect", kGood), 1);
+    EXPECT_EQ(dm_readint(StoreKeys::kClearShit), 0);
+
+    visit();
+    ASSERT_TRUE(waitForTouches(true));
+    EXPECT_TRUE(handShown());
+    EXPECT_EQ(game->hintSteps, 1);
+}
+
+// The last right taps of a guided stage can come while a hand still shows;
+// that hand must not open touches during the next animal's walk.
+TEST_F(ClearDroppingsTest, QuickTapsAtTheEndOfTheGuidedStageKeepTheNextWalkUntouchable) {
+    begin(true);
+    ASSERT_TRUE(waitForTouches());
+    auto stage = game->droppings;
+    for (const auto& d : stage) tapOn(d.get());
+    ASSERT_EQ(game->dropCount, 4);
+    EXPECT_FALSE(handShown());
+    h->advance(0.5);
+    EXPECT_FALSE(touchable());
+    while (game->droppings.empty() && h->now() < 90) h->frame();
+    ASSERT_EQ(game->droppings.size(), 1u);
+    h->advance(0.7);
+    tapOn(game->droppings.front().get());
+    EXPECT_EQ(game->droppings.size(), 1u);
+    ASSERT_TRUE(waitForTouches());
+    EXPECT_EQ(game->droppings.size(), 4u);
+}
+
+TEST_F(ClearDroppingsTest, TheHomeButtonLeadsToANewMapUntilTheRewardOpens) {
+    begin();
+    h->advance(1);
+    h->audio().clear();
+    h->tap(72.5f, 715.5f);
+    EXPECT_EQ(h->audio().files("effect"), std::vector<std::string>{kButton});
+    h->frame();
+    ASSERT_EQ(h->sceneName(), "QXMainScene");
+
+    // Leaving stops and unloads the music, nothing else, and empties both caches of this game.
+    EXPECT_EQ(h->audio().files("unload"), std::vector<std::string>{Scene::kMusic});
+    EXPECT_EQ(h->audio().count("music-stop"), 1);
+    for (const auto& name : eng::Director::instance().pictures().names()) {
+        EXPECT_NE(name.rfind("clearRes/", 0), 0u) << name << " survived the game";
+    }
+    for (int a = 0; a < Scene::kAnimals; ++a) {
+        for (const char* kind : {"p", "l", "bb"}) {
+            EXPECT_EQ(eng::Director::instance().frameCache().find(Scene::framePrefix(a, kind) + "1.png"), nullptr);
+        }
+    }
+
+    visit();
+    ASSERT_TRUE(waitForTouches());
+    tapOn(game->droppings.back().get());
+    ASSERT_FALSE(game->inputEnabled);
+    h->audio().clear();
+    h->tap(72.5f, 715.5f);
+    h->frame();
+    EXPECT_EQ(h->sceneName(), "QXClearShitScene");
+    EXPECT_EQ(h->audio().count("effect", kButton), 0);
+}
+
+TEST_F(ClearDroppingsTest, AKeyReleaseEndsTheProgram) {
+    begin();
+    h->key();
+    EXPECT_TRUE(eng::Director::instance().endRequested());
+}
+
+TEST_F(ClearDroppingsTest, WithoutPicturesTheSceneStartsLogsAndItsHomeButtonStillWorks) {
+    namespace fs = std::filesystem;
+    fs::path empty = fs::path(testing::TempDir()) / "clear-droppings-no-pictures";
+    fs::create_directories(empty);
+    Harness::Options o;
+    o.assets = empty.string();
+    begin(false, o);
+    EXPECT_EQ(h->sceneName(), "QXClearShitScene");
+    EXPECT_TRUE(h->logged("image not found :clearRes/c_bg.png"));
+    h->advance(5);
+    EXPECT_TRUE(game->droppings.empty());
+    // The home button's handling rests on its tag alone.
+    auto stand_in = eng::Node::create();
+    stand_in->setTag(Scene::kHomeTag);
+    game->onBtn(stand_in.get());
+    h->frame();
+    EXPECT_EQ(h->sceneName(), "QXMainScene");
+}
+
+// Thousands of random touches over many games, half of them aimed at
+// droppings: no crash, no leak, and the reward opens at most once a game.
+TEST_F(ClearDroppingsTest, MonkeyTouchesNeverOpenTheRewardTwice) {
+    int total = 0;
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        Harness::Options o;
+        o.epoch = 1'800'000'000 + 97 * run;
+        begin(run % 3 == 0, o);
+        std::mt19937 rng(4321 + run);
+        std::uniform_real_distribution<float> sx(-20, 1044), sy(-20, 788), jitter(-50, 50);
+        std::uniform_int_distribution<int> pick(0, 9);
+        // Anywhere but the home button, which would end the game without a reward.
+        ASSERT_NE(h->find(Scene::kHomeTag), nullptr);
+        eng::Rect home = h->find(Scene::kHomeTag)->childByTag(Scene::kHomeTag)->boundingBox();
+        int touches = 0, games = 1, rewardsBefore = 0;
+        while (touches < 600) {
+            // A game that has led back to the map is followed by another.
+            if (h->sceneName() != "QXClearShitScene") {
+                ASSERT_EQ(h->sceneName(), "QXMainScene");
+                EXPECT_EQ(h->audio().count("effect", kGood) - rewardsBefore, 1) << "game " << games;
+                rewardsBefore = h->audio().count("effect", kGood);
+                visit();
+                ++games;
+            }
+            float x = sx(rng), y = sy(rng);
+            // Mostly aimed at the oldest dropping, so the game gets somewhere.
+            if (!game->droppings.empty() && pick(rng) < 7) {
+                size_t i = pick(rng) < 8 ? 0 : static_cast<size_t>(pick(rng)) % game->droppings.size();
+                eng::Vec2 p = poo(game->droppings[i].get());
+                x = p.x + jitter(rng) / 2;
+                y = p.y + jitter(rng) / 2;
+            }
+            if (home.contains(eng::Vec2(x, y))) continue;
+            h->down(x, y);
+            if (pick(rng) < 2) {
+                h->frame();
+                h->move(x + jitter(rng), y + jitter(rng));
+            }
+            h->up(x + (pick(rng) == 0 ? jitter(rng) : 0), y);
+            ++touches;
+            int frames = pick(rng) == 0 ? 20 + pick(rng) * 30 : pick(rng) % 5;
+            for (int f = 0; f < frames; ++f) h->frame();
+            EXPECT_LE(h->audio().count("effect", kGood) - rewardsBefore, 1) << "game " << games;
+        }
+        total += touches;
+        RecordProperty("games" + std::to_string(run), games);
+        h.reset();
+        SceneRoutes::clear();
+    }
+    RecordProperty("touches", total);
+    EXPECT_GE(total, 3000);
+}
+
+// Pictures for a person to look at: the walk, a squat, a row of droppings, the hand and the reward.
+TEST_F(ClearDroppingsTest, ScreenshotsOfWalkSquatDroppingsHandAndReward) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "clear-shots";
+    fs::create_directories(dir);
+    begin(true);
+    h->advance(0.4);
+    EXPECT_TRUE(h->screenshot((dir / "walk.png").string()));
+    while (!h->find(Scene::kSquattingTag) && h->now() < 30) h->frame();
+    h->advance(0.8);
+    EXPECT_TRUE(h->screenshot((dir / "squat.png").string()));
+    ASSERT_TRUE(waitForTouches(true));
+    h->frame();
+    EXPECT_TRUE(h->screenshot((dir / "hand.png").string()));
+    ASSERT_NO_FATAL_FAILURE(playTo(20));
+    ASSERT_TRUE(waitForTouches());
+    EXPECT_TRUE(h->screenshot((dir / "twenty.png").string()));
+    tapOn(game->droppings.back().get());
+    h->advance(4);
+    ASSERT_TRUE(game->rewardDone);
+    EXPECT_TRUE(h->screenshot((dir / "reward.png").string()));
+}
+
+}  // namespace
