@@ -256,8 +256,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PickCase{"RisesEleven", Vec2(0, 0), {Vec2(-30, 0), Vec2(-30, 11)}, true},
                       PickCase{"RisesTenWhileSliding", Vec2(0, 0), {Vec2(-30, 5), Vec2(-90, 10)}, false},
                       // Begins in the gap beside sticker 2 and passes over it to sticker 3 while rising.
-                      PickCase{"BeginsBeside", Vec2(60, 0), {Vec2(30, 5), Vec2(0, 40), Vec2(-20, 80)}, false}),
+                      PickCase{"BeginsBeside", Vec2(60, 0), {Vec2(30, 5), Vec2(0, 40), Vec2(-20, 80)}, false},
+                      // The picture spans 50 points each way from its centre on screen.
+                      PickCase{"BeginsJustBelow", Vec2(0, -57), {Vec2(-20, 20), Vec2(-20, 80)}, false},
+                      PickCase{"BeginsNearItsTop", Vec2(0, 45), {Vec2(-20, 12), Vec2(-20, 20)}, true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StickerBookTest, ATouchBesideTheShelfWindowPicksNoHiddenSticker) {
+    start();
+    setStock(1, 2);
+    open();
+    // Sticker 1 scrolled out to the left, under the backdrop's edge.
+    book->shelf->setOffset(Vec2(-200, 0));
+    Vec2 hidden = screenOfShelf(content()->childByTag(1 + Book::kOwnedTag)->position());
+    ASSERT_LT(hidden.x + 50, Book::kShelfX);
+    h->drag({hidden, hidden + Vec2(0, 30), Vec2(500, 500)});
+    h->frame();
+    EXPECT_TRUE(placedOn(book->bg1.get()).empty());
+    EXPECT_EQ(stock(1), 2);
+}
 
 struct DropCase {
     const char* name;
