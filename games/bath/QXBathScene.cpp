@@ -12,10 +12,6 @@
 
 namespace {
 
-const eng::Vec2 kCentres[QXBathScene::kAnimals] = {{529, 364}, {526, 384}, {523, 391}};
-const char* const kCalls[QXBathScene::kAnimals] = {"music/zoo_elephant.mp3", "music/zoo_hippo.mp3",
-                                                   "music/zoo_horse.mp3"};
-
 std::string digitPicture(const std::string& prefix, int value) { return prefix + std::to_string(value) + ".png"; }
 
 std::vector<std::string> framesOf(const std::string& prefix, int count) {
@@ -35,10 +31,11 @@ std::string waterPicture() {
 }  // namespace
 
 eng::Vec2 QXBathScene::animalCentre(int animal) {
-    return animal >= 0 && animal < kAnimals ? kCentres[animal] : eng::Vec2();
+    if (animal < 0 || animal >= kAnimals) return eng::Vec2();
+    return eng::Vec2(kAnimalCentres[animal][0], kAnimalCentres[animal][1]);
 }
 
-const char* QXBathScene::animalCall(int animal) { return animal >= 0 && animal < kAnimals ? kCalls[animal] : ""; }
+const char* QXBathScene::animalCall(int animal) { return animal >= 0 && animal < kAnimals ? kAnimalCalls[animal] : ""; }
 
 std::string QXBathScene::framePrefix(int animal, const char* state) {
     char buf[128];
@@ -72,7 +69,7 @@ std::vector<std::string> QXBathScene::assetNames() {
                                  SharedAssets::kHomePicture,
                                  SharedAssets::kHomePressed,
                                  kWater};
-    for (const char* call : kCalls) out.emplace_back(call);
+    for (const char* call : kAnimalCalls) out.emplace_back(call);
     for (int d = 0; d <= kPlaceholderPicture; ++d) out.push_back(digitPicture(kSumDigits, d));
     for (int d = 0; d <= 9; ++d) out.push_back(digitPicture(kChoiceDigits, d));
     if (auto drop = waterPicture(); !drop.empty()) out.push_back(drop);
@@ -94,12 +91,13 @@ void QXBathScene::onEntryDone() {
 void QXBathScene::onExit() {
     eng::Layer::onExit();
     std::vector<std::string> effects{kBathSound, kWrongSound};
-    for (const char* call : kCalls) effects.emplace_back(call);
+    for (const char* call : kAnimalCalls) effects.emplace_back(call);
     leaveScene(kMusic, effects, touchListener.get());
 }
 
 void QXBathScene::addDwVec() {
-    animalPoints.assign(std::begin(kCentres), std::end(kCentres));
+    animalPoints.clear();
+    for (int n = 0; n < kAnimals; ++n) animalPoints.push_back(animalCentre(n));
     animalOrder = getRandValue(kAnimals);
 
     // One preload on the cache's workers, so no animation decodes a picture
@@ -204,7 +202,8 @@ void QXBathScene::addDw(int state) {
     removeAnimal();
     if (animalOrder.empty()) return;
     int n = animalOrder[0].asInt();
-    eng::Vec2 at = animalCentre(n);
+    if (n < 0 || n >= static_cast<int>(animalPoints.size())) return;
+    eng::Vec2 at = animalPoints[static_cast<size_t>(n)];
     if (state == 0) {
         addAnimate(at.x, at.y, kAnimalZ, kWaitingTag, framePrefix(n, "xh"), kWaitingFrames, 1.0f, 0, true, this, this,
                    COORD_GL);

@@ -69,6 +69,10 @@ public:
     static constexpr int kWaitingFrames = 9;
     static constexpr int kHappyFrames = 25;
     static int wrongFrames(int animal) { return animal == 2 ? 18 : 20; }
+    // Each animal's centre in the tub and the call it makes when happy.
+    static constexpr float kAnimalCentres[kAnimals][2] = {{529, 364}, {526, 384}, {523, 391}};
+    static constexpr const char* kAnimalCalls[kAnimals] = {"music/zoo_elephant.mp3", "music/zoo_hippo.mp3",
+                                                           "music/zoo_horse.mp3"};
     static eng::Vec2 animalCentre(int animal);
     static const char* animalCall(int animal);
 
