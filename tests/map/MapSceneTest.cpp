@@ -151,3 +151,52 @@ TEST_F(MapTest, AnyKeyReleaseOnTheMapEndsTheProgramAfterTheMapLeaves) {
         EXPECT_EQ(h->audio().count("unload", "music/zoo_bgm.mp3"), 1);
     }
 }
+
+TEST_F(MapTest, EachNodeOnTheMapHasItsPicturePlaceAndZOrder) {
+    pickFirst();
+    ASSERT_TRUE(start());
+    struct Row {
+        int tag;
+        std::string picture;  // an animation's frame prefix
+        Vec2 at;
+        int z;
+    };
+    std::vector<Row> rows = {
+        {1, "mainRes/m_bg1.png", {512, 1152}, 0},       {2, "mainRes/m_bg2.png", {1536, 1152}, 0},
+        {3, "mainRes/m_bg3.png", {512, 384}, 0},        {4, "mainRes/m_bg4.png", {1536, 384}, 0},
+        {30, "mainRes/m_yl.png", {328.5f, 1365.5f}, 3}, {32, "mainRes/m_pd.png", {1342, 1363}, 1},
+        {33, "mainRes/m_pen.png", {1342, 1297}, 3},     {31, "mainRes/m_shu.png", {1544.5f, 1224}, 4},
+    };
+    const Vec2 animalsAt[] = {{192, 1328},  {525, 1343},  {574, 1174}, {196, 1010}, {1333, 1346}, {1445, 1156},
+                              {1856, 1364}, {1863, 1093}, {277, 573},  {647, 441},  {209, 195},   {854, 160},
+                              {1695, 680},  {1516, 554},  {1867, 478}, {1233, 247}};
+    for (int j = 0; j < 16; ++j) {
+        const std::string& key = map->animalKeys[static_cast<size_t>(j)];
+        rows.push_back({10 + j, "mainRes/" + key + "/" + key, animalsAt[j], j == 5 ? 5 : 2});
+    }
+    auto expectRows = [&](const std::vector<Row>& table) {
+        for (const Row& row : table) {
+            SCOPED_TRACE("tag " + std::to_string(row.tag));
+            ASSERT_EQ(h->findAll(row.tag, content()).size(), 1u);
+            auto* sprite = dynamic_cast<eng::Sprite*>(h->find(row.tag, content()));
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->parent(), content());
+            EXPECT_EQ(sprite->position(), row.at);
+            EXPECT_EQ(sprite->zOrder(), row.z);
+            EXPECT_EQ(sprite->file().rfind(row.picture, 0), 0u) << sprite->file();
+        }
+    };
+    expectRows(rows);
+
+    // What comes and goes over the animals: the lion's frame and card, the tiger's pop-up.
+    auto* lion = animal(1);
+    const Vec2 over = lion->position() + Vec2(20, lion->contentSize().height / 2 + 60);
+    tapOn(lion);
+    h->advance(1.1);
+    auto* tiger = animal(0);
+    expectRows({
+        {41, "mainRes/m_zp/m_kuang", over, 4},
+        {35, "mainRes/m_zp/m_en2.png", over - Vec2(0, 25), 5},
+        {101, "mainRes/m_pop/m_pop1_", tiger->position() + Vec2(20, tiger->contentSize().height / 2 + 60), 6},
+    });
+}
