@@ -207,9 +207,9 @@ void QXStickerScene::touchMoved(const eng::Touch& touch) {
     if (mayPick && touch.location.y - beginLocation.y > kPickRise && strip.contains(beginLocation)) {
         for (const auto& pic : shelfStickers) {
             int t = pic->tag();
-            if (t <= kOwnedTag || t >= kOwnedTag + 100 || !pic->boundingBox().contains(beginInShelf)) continue;
+            if (t <= kOwnedTag || t > kOwnedTag + kKinds || !pic->boundingBox().contains(beginInShelf)) continue;
             mayPick = false;
-            dragged = addPicAtCenter(touch.location.x, touch.location.y, kDraggedZ, t + 200,
+            dragged = addPicAtCenter(touch.location.x, touch.location.y, kDraggedZ, t - kOwnedTag + kDraggedTag,
                                      assetName(kOwnedPicture, t - kOwnedTag), this, COORD_GL);
             dragSource = pic;
             break;

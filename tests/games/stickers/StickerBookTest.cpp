@@ -71,7 +71,8 @@ protected:
     std::string label(int n) {
         std::string text;
         for (int j = 0; j < 10; ++j) {
-            auto* d = dynamic_cast<eng::Sprite*>(content()->childByTag(n + 500 + 100 * j).get());
+            auto* d =
+                dynamic_cast<eng::Sprite*>(content()->childByTag(n + Book::kDigitTag + Book::kDigitTagStep * j).get());
             if (!d) break;
             text += d->file().substr(std::string("stickRes/s_num").size(), 1);
         }
@@ -174,8 +175,8 @@ TEST_P(StickerStock, TheShelfShowsTheLookAndTheLabelOfTheStock) {
     if (sign) {
         float edge = pic->position().x + 50;
         EXPECT_EQ(sign->position(), Vec2(edge + 5, 30));
-        for (int j = 0; content()->childByTag(6 + 500 + 100 * j); ++j) {
-            EXPECT_EQ(content()->childByTag(6 + 500 + 100 * j)->position(),
+        for (int j = 0; content()->childByTag(6 + Book::kDigitTag + Book::kDigitTagStep * j); ++j) {
+            EXPECT_EQ(content()->childByTag(6 + Book::kDigitTag + Book::kDigitTagStep * j)->position(),
                       Vec2(edge + 20 + 12 * static_cast<float>(j), 30));
         }
     }
@@ -387,14 +388,14 @@ TEST_F(StickerBookTest, AStockOf10LosesItsSecondDigitWhenOneIsPlaced) {
     setStock(15, 10);
     open();
     Vec2 sign = content()->childByTag(15 + Book::kSignTag)->position();
-    Vec2 first = content()->childByTag(15 + 500)->position();
+    Vec2 first = content()->childByTag(15 + Book::kDigitTag)->position();
     pickAndDrop(15, Vec2(500, 500));
     EXPECT_EQ(stock(15), 9);
     EXPECT_EQ(label(15), "9");
     ASSERT_NE(content()->childByTag(15 + Book::kSignTag), nullptr);
     EXPECT_EQ(content()->childByTag(15 + Book::kSignTag)->position(), sign);
-    EXPECT_EQ(content()->childByTag(15 + 500)->position(), first);
-    EXPECT_EQ(content()->childByTag(15 + 600), nullptr);
+    EXPECT_EQ(content()->childByTag(15 + Book::kDigitTag)->position(), first);
+    EXPECT_EQ(content()->childByTag(15 + Book::kDigitTag + Book::kDigitTagStep), nullptr);
 }
 
 TEST_F(StickerBookTest, EntryPreloadsEveryPictureTheBookCanShow) {
@@ -750,8 +751,8 @@ TEST_F(StickerBookTest, MonkeyPlayKeepsTheStoreAndTheScreenInStep) {
         for (int m = 1; m <= 2; ++m) {
             std::multiset<std::string> screen, store;
             for (auto* s : placedOn(m == 1 ? book->bg1.get() : book->bg2.get())) {
-                screen.insert(std::to_string(s->tag() - 300) + " " + StickerRecords::format(s->position().x) + " " +
-                              StickerRecords::format(s->position().y));
+                screen.insert(std::to_string(s->tag() - Book::kPlacedTag) + " " +
+                              StickerRecords::format(s->position().x) + " " + StickerRecords::format(s->position().y));
             }
             for (int n = 1; n <= 19; ++n) {
                 for (int k = 1; k <= count(n, m); ++k) {
