@@ -1,0 +1,112 @@
+#include "ClearDroppingsBench.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchRegistry.h"
+#include "BenchWorld.h"
+#include "RecordingCanvas.h"
+#include "ResultTable.h"
+#include "SideBySide.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "games/clear_droppings/QXClearShitScene.h"
+#include "platform/OffscreenFrame.h"
+#include "platform/SdlPictureDecoder.h"
+#include "store/Store.h"
+#include "store/StoreKeys.h"
+
+using eng::Director;
+
+namespace {
+
+static BenchRegistry::Add registered("clear", &ClearDroppingsBench::run);
+
+QXClearShitScene* runningGame() {
+    auto* scene = Director::instance().runningScene();
+    if (!scene || scene->children().empty()) return nullptr;
+    return dynamic_cast<QXClearShitScene*>(scene->children().front().get());
+}
+
+}  // namespace
+
+void ClearDroppingsBench::run(BenchWorld& world, ResultTable& table, int rounds) {
+    entry(world, table, rounds);
+    twenty(world, table, rounds);
+}
+
+void ClearDroppingsBench::entry(BenchWorld& world, ResultTable& table, int rounds) {
+    auto& d = Director::instance();
+    auto decoder = std::make_shared<platform::SdlPictureDecoder>();
+    d.pictures().setDecoder(decoder);
+
+    std::vector<std::string> paths;
+    for (const auto& name : QXClearShitScene::pictureNames()) paths.push_back(eng::Files::fullPath(name));
+    std::vector<std::shared_ptr<eng::Image>> held;
+    auto enter = [&] { world.run(QXClearShitScene::scene()); };
+    auto serial = [&] {
+        for (const auto& p : paths) held.push_back(decoder->decode(p));
+    };
+    auto fresh = [&] {
+        world.clear();
+        held.clear();
+    };
+    table.note("scene entry: clear the droppings decodes " + std::to_string(paths.size()) + " pictures");
+
+    const int saved = d.pictures().workers();
+    for (int workers : {1, 4}) {
+        bool pinned = BenchWorld::pinToCores(workers);
+        d.pictures().setWorkers(workers);
+        auto r = SideBySide::compare(enter, serial, rounds, 1, fresh);
+        BenchWorld::unpin();
+        std::string figure = "scene entry: clear the droppings, " + std::to_string(workers) +
+                             (workers > 1 ? " workers" : " worker") + " vs serial decode";
+        // One worker may add only the scene's own building; four must show the threads.
+        table.atMost(figure, r.subject, r.limit, workers == 1 ? 1.10 : 0.5, pinned || workers == 1);
+    }
+    d.pictures().setWorkers(saved);
+    fresh();
+}
+
+void ClearDroppingsBench::twenty(BenchWorld& world, ResultTable& table, int rounds) {
+    auto frame = platform::OffscreenFrame::create(1024, 768);
+    if (!frame) {
+        table.note("frame: clear the droppings: no software renderer");
+        return;
+    }
+    world.clear();
+    // No hand: the guided start is done.
+    dm_write(StoreKeys::kClearShit, 1);
+    world.run(QXClearShitScene::scene());
+    auto* game = runningGame();
+    if (!game) return;
+    // The last stage's twenty droppings, left by the animal as in play, until touches open.
+    game->dropCount = QXClearShitScene::kLastStageDroppings;
+    for (int i = 0; i < 120 * 60 && !game->touchListener->enabled(); ++i) BenchWorld::frame();
+    if (game->droppings.size() != static_cast<size_t>(QXClearShitScene::kLastStageDroppings)) {
+        table.note("frame: clear the droppings: the stage of twenty did not finish");
+        world.clear();
+        return;
+    }
+    // The limit: the same pictures drawn straight on the same canvas, with no scene walked or updated.
+    RecordingCanvas recorder(frame->canvas());
+    frame->canvas().beginFrame(Director::instance().designSize());
+    Director::instance().draw(recorder);
+    frame->canvas().endFrame();
+    const auto pictures = recorder.pictures();
+    auto gameFrame = [&] {
+        BenchWorld::frame();
+        frame->render();
+    };
+    auto replay = [&] {
+        frame->canvas().beginFrame(Director::instance().designSize());
+        for (const auto& p : pictures) frame->canvas().drawPicture(*p.texture, p.src, p.dst, p.flipX, eng::Color(), 0);
+        frame->canvas().endFrame();
+    };
+    auto r = SideBySide::compare(gameFrame, replay, rounds, 10);
+    table.note("frame: clear the droppings: " + std::to_string(game->droppings.size()) + " droppings, " +
+               std::to_string(pictures.size()) + " pictures drawn, " + ResultTable::seconds(r.subject) + " a frame");
+    table.atMost("frame: clear the droppings, 20 droppings vs drawing its pictures straight", r.subject, r.limit, 1.2);
+    world.clear();
+}
