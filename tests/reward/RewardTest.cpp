@@ -210,8 +210,9 @@ TEST_F(RewardTest, LevelZeroAwardsNothingAndHomeWorksAtOnce) {
     game_->wonderful(0);
     EXPECT_TRUE(game_->rewardDone);
     EXPECT_EQ(stock(), before);
-    for (int tag : {503, 504, 505, 506, 507}) EXPECT_EQ(h_->find(tag), nullptr) << tag;
-    EXPECT_NE(h_->find(500), nullptr);
+    for (int tag : {503, 504, 505, 506, 507, 508, 509}) EXPECT_EQ(h_->find(tag), nullptr) << tag;
+    // The backdrop, its panel and the glow still show.
+    for (int tag : {500, 501, 502}) EXPECT_NE(h_->find(tag), nullptr) << tag;
     pressBackground();
     h_->frame();
     EXPECT_EQ(h_->sceneName(), "QXMainScene");
