@@ -370,6 +370,8 @@ TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondR
     // The next stage, and any later visit, shows no hand.
     tapOn(game->droppings.front().get());
     EXPECT_EQ(game->dropCount, 4);
+    // The guided stage's animal waited beyond the left edge; only the new one walks now.
+    EXPECT_EQ(h->findAll(Scene::kWalkingTag).size(), 1u);
     ASSERT_TRUE(waitForTouches(true));
     EXPECT_FALSE(handShown());
     EXPECT_TRUE(touchable());
