@@ -23,12 +23,6 @@ namespace {
 
 static BenchRegistry::Add registered("clear", &ClearDroppingsBench::run);
 
-QXClearShitScene* runningGame() {
-    auto* scene = Director::instance().runningScene();
-    if (!scene || scene->children().empty()) return nullptr;
-    return dynamic_cast<QXClearShitScene*>(scene->children().front().get());
-}
-
 }  // namespace
 
 void ClearDroppingsBench::run(BenchWorld& world, ResultTable& table, int rounds) {
@@ -78,9 +72,10 @@ void ClearDroppingsBench::twenty(BenchWorld& world, ResultTable& table, int roun
     world.clear();
     // No hand: the guided start is done.
     dm_write(StoreKeys::kClearShit, 1);
-    world.run(QXClearShitScene::scene());
-    auto* game = runningGame();
+    auto scene = QXClearShitScene::scene();
+    auto* game = scene->children().empty() ? nullptr : dynamic_cast<QXClearShitScene*>(scene->children().front().get());
     if (!game) return;
+    world.run(scene);
     // The last stage's twenty droppings, left by the animal as in play, until touches open.
     game->dropCount = QXClearShitScene::kLastStageDroppings;
     for (int i = 0; i < 120 * 60 && !game->touchListener->enabled(); ++i) BenchWorld::frame();
