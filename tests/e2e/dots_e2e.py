@@ -14,8 +14,8 @@ import shutil
 import sys
 import tempfile
 
-from zoo_driver import DOTS, FRAME, Failure, Zoo, check, enter_game, find, layer, leave_reward, main, pool_of, \
-    stars, sticker_stock
+from zoo_driver import DOTS, FRAME, Zoo, check, check_game_trace, check_one_sticker, enter_game, find, layer, \
+    leave_reward, main, stars
 
 # Our own copy of the game's tables: the dots in joining order, where each
 # animal plays, its frame count and its sound.
@@ -99,38 +99,6 @@ def watch_celebration(zoo, picture, shots, last):
         check(not find(tree["root"], 500, "button"), "the reward should wait for the third animal")
 
 
-def check_store(data):
-    held = sticker_stock(data)
-    check(len(held) == 1, "exactly one sticker should be in stock, store holds %r" % held)
-    (sticker, count), = held.items()
-    check(count == 1 and sticker in pool_of(3), "three stars award one of stickers 12..19, got %r" % held)
-
-
-def check_trace(trace, played):
-    def at(line, start=0):
-        try:
-            return trace.index(line, start)
-        except ValueError:
-            raise Failure("the trace lacks %r after line %d:\n%s" % (line, start, "\n".join(trace)))
-
-    game = at("trace scene QXDigitalScene")
-    check(trace[game - 1].startswith("trace unload") or trace[game - 1] == "trace music-stop",
-          "the map should leave before the game starts:\n%s" % "\n".join(trace[game - 3:game + 1]))
-    back = at("trace scene QXMainScene", game)
-    inside = trace[game + 1:back]
-    want = ["trace music music/zoo_game5_bgm.mp3"]
-    for p in played:
-        want += ["trace effect music/zoo_pass.mp3", "trace effect " + ANIMALS[p][0], "trace unload " + ANIMALS[p][0]]
-    want += ["trace music-stop", "trace effect music/zoo_good.mp3"] + ["trace effect music/zoo_star.mp3"] * 3
-    want += ["trace effect music/zoo_button.mp3"]
-    check(inside[:len(want)] == want, "the game's sounds differ:\n%s" % "\n".join(inside))
-    leaving = sorted(inside[len(want):])
-    check(leaving == sorted(["trace music-stop", "trace unload music/zoo_game5_bgm.mp3"] +
-                            ["trace unload " + a[0] for a in ANIMALS]),
-          "the game's leave steps differ:\n%s" % "\n".join(inside[len(want):]))
-    check(trace[back + 1:back + 2] == ["trace music music/zoo_bgm.mp3"], "the new map should start its music")
-
-
 def run(args):
     data = tempfile.mkdtemp(prefix="zoo-e2e-dots-")
     shots = args.shots
@@ -160,8 +128,11 @@ def run(args):
         check(code == 0, "the game exited with %d:\n%s" % (code, errors))
         check("not found :" not in errors, "pictures or sounds were missing:\n%s" % errors)
 
-        check_store(os.path.join(data, "fresh"))
-        check_trace(zoo.trace, played)
+        check_one_sticker(os.path.join(data, "fresh"), 3)
+        sounds = []
+        for p in played:
+            sounds += ["music/zoo_pass.mp3", ANIMALS[p][0], "unload " + ANIMALS[p][0]]
+        check_game_trace(zoo.trace, "QXDigitalScene", "music/zoo_game5_bgm.mp3", sounds, [a[0] for a in ANIMALS])
     finally:
         zoo.kill()
         shutil.rmtree(data, ignore_errors=True)

@@ -16,8 +16,8 @@ import shutil
 import sys
 import tempfile
 
-from zoo_driver import FIND_FOOD, Failure, Zoo, check, enter_game, find, layer, leave_reward, main, pool_of, \
-    stars, sticker_stock
+from zoo_driver import FIND_FOOD, Zoo, check, check_game_trace, check_one_sticker, enter_game, find, layer, \
+    leave_reward, main, stars, sticker_stock
 
 # The roads of the three maps (x, y, width, height from the bottom left), by background number.
 ROADS = {
@@ -125,33 +125,6 @@ def feed_every_animal(zoo, shots):
     return fed
 
 
-def check_trace(trace, fed):
-    def at(line, start=0):
-        try:
-            return trace.index(line, start)
-        except ValueError:
-            raise Failure("the trace lacks %r after line %d:\n%s" % (line, start, "\n".join(trace)))
-
-    check(trace[:2] == ["trace scene QXMainScene", "trace music music/zoo_bgm.mp3"],
-          "the run should start with the map and its music: %r" % trace[:2])
-    game = at("trace scene QXFindFoodScene")
-    leave = game
-    while leave > 0 and trace[leave - 1].split()[1] in ("music-stop", "unload"):
-        leave -= 1
-    check(trace[leave - 1] == "trace effect music/zoo_button.mp3", "the pop-up tap should sound the button")
-    back = at("trace scene QXMainScene", game)
-    played = trace[game + 1:back]
-    want = (["trace music music/zoo_game2_bgm.mp3"] + ["trace effect %s" % ANIMAL_SOUNDS[t] for t in fed] +
-            ["trace music-stop", "trace effect music/zoo_good.mp3"] + ["trace effect music/zoo_star.mp3"] * 3 +
-            ["trace effect music/zoo_button.mp3"])
-    check(played[:len(want)] == want, "the game's sounds differ:\n%s" % "\n".join(played))
-    leave = sorted(played[len(want):])
-    check(leave == sorted(["trace music-stop", "trace unload music/zoo_game2_bgm.mp3"] +
-                          ["trace unload %s" % s for s in ANIMAL_SOUNDS.values()]),
-          "the game's leave steps differ:\n%s" % "\n".join(played[len(want):]))
-    check(trace[back + 1:back + 2] == ["trace music music/zoo_bgm.mp3"], "the new map should start its music")
-
-
 def play_to_three_stars(args, data):
     zoo = Zoo(args, data)
     try:
@@ -173,11 +146,9 @@ def play_to_three_stars(args, data):
         errors = zoo.errors()
         check(code == 0, "the game exited with %d:\n%s" % (code, errors))
         check("not found :" not in errors, "pictures or sounds were missing:\n%s" % errors)
-        held = sticker_stock(data)
-        check(len(held) == 1, "exactly one sticker should be in stock, store holds %r" % held)
-        (sticker, count), = held.items()
-        check(count == 1 and sticker in pool_of(3), "three stars award one of stickers 12..19, got %r" % held)
-        check_trace(zoo.trace, fed)
+        check_one_sticker(data, 3)
+        check_game_trace(zoo.trace, "QXFindFoodScene", "music/zoo_game2_bgm.mp3", [ANIMAL_SOUNDS[t] for t in fed],
+                         list(ANIMAL_SOUNDS.values()))
     finally:
         zoo.kill()
 

@@ -12,8 +12,8 @@ import shutil
 import sys
 import tempfile
 
-from zoo_driver import FIND_GOODS, Failure, Zoo, check, enter_game, find, leave_reward, main, pool_of, stars, \
-    sticker_stock
+from zoo_driver import FIND_GOODS, Zoo, check, check_game_trace, check_one_sticker, enter_game, find, leave_reward, \
+    main, stars
 
 
 def find_every_item(zoo):
@@ -36,46 +36,6 @@ def find_every_item(zoo):
     return len(menus)
 
 
-def check_store(data):
-    held = sticker_stock(data)
-    check(len(held) == 1, "exactly one sticker should be in stock, store holds %r" % held)
-    (sticker, count), = held.items()
-    check(count == 1 and sticker in pool_of(3), "three stars award one of stickers 12..19, got %r" % held)
-
-
-def check_trace(trace, items):
-    def at(line, start=0):
-        try:
-            return trace.index(line, start)
-        except ValueError:
-            raise Failure("the trace lacks %r after line %d:\n%s" % (line, start, "\n".join(trace)))
-
-    check(trace[:2] == ["trace scene QXMainScene", "trace music music/zoo_bgm.mp3"],
-          "the run should start with the map and its music: %r" % trace[:2])
-    game = at("trace scene QXFindGoodsScene")
-
-    # The map leaves after the pop-up's button sound: music off, its sounds unloaded.
-    leave = game
-    while leave > 0 and trace[leave - 1].split()[1] in ("music-stop", "unload"):
-        leave -= 1
-    unloads = sorted(trace[leave:game])
-    want = sorted(["trace music-stop", "trace unload music/zoo_bgm.mp3"] +
-                  ["trace unload music/mu_%s%d.mp3" % (lang, n) for lang in ("ch", "en") for n in range(1, 17)])
-    check(unloads == want, "the map's leave steps differ:\n%s" % "\n".join(trace[leave:game]))
-    check(trace[leave - 1] == "trace effect music/zoo_button.mp3",
-          "the pop-up tap should sound the button, got %r" % trace[leave - 1])
-
-    back = at("trace scene QXMainScene", game)
-    played = trace[game + 1:back]
-    want = (["trace music music/zoo_game1_bgm.mp3"] + ["trace effect music/zoo_pass.mp3"] * items +
-            ["trace music-stop", "trace effect music/zoo_good.mp3"] + ["trace effect music/zoo_star.mp3"] * 3 +
-            ["trace effect music/zoo_button.mp3"])
-    check(played[:len(want)] == want, "the game's sounds differ:\n%s" % "\n".join(played))
-    check(sorted(played[len(want):]) == ["trace music-stop", "trace unload music/zoo_game1_bgm.mp3"],
-          "the game's leave steps differ:\n%s" % "\n".join(played[len(want):]))
-    check(trace[back + 1:back + 2] == ["trace music music/zoo_bgm.mp3"], "the new map should start its music")
-
-
 def run(args):
     data = tempfile.mkdtemp(prefix="zoo-e2e-find-")
     zoo = Zoo(args, os.path.join(data, "fresh"))
@@ -96,8 +56,8 @@ def run(args):
         check(code == 0, "the game exited with %d:\n%s" % (code, errors))
         check("not found :" not in errors, "pictures or sounds were missing:\n%s" % errors)
 
-        check_store(os.path.join(data, "fresh"))
-        check_trace(zoo.trace, items)
+        check_one_sticker(os.path.join(data, "fresh"), 3)
+        check_game_trace(zoo.trace, "QXFindGoodsScene", "music/zoo_game1_bgm.mp3", ["music/zoo_pass.mp3"] * items, [])
     finally:
         zoo.kill()
         shutil.rmtree(data, ignore_errors=True)

@@ -277,6 +277,51 @@ def pool_of(level):
     return {1: range(1, 4), 2: range(4, 12)}.get(level, range(12, 20))
 
 
+def check_one_sticker(data, level):
+    """Exactly one sticker in stock, once, and from the pool of the reward's level."""
+    held = sticker_stock(data)
+    check(len(held) == 1, "exactly one sticker should be in stock, store holds %r" % held)
+    (sticker, count), = held.items()
+    check(count == 1 and sticker in pool_of(level), "a level %d reward awards one of stickers %s, got %r" %
+          (level, list(pool_of(level)), held))
+
+
+MAP_LEAVING = sorted(["trace music-stop", "trace unload music/zoo_bgm.mp3"] +
+                     ["trace unload music/mu_%s%d.mp3" % (lang, n) for lang in ("ch", "en") for n in range(1, 17)])
+
+
+def check_game_trace(trace, scene, music, sounds, unloads, stars=3):
+    """The trace of one road: the map and its music; the map leaving after the
+    pop-up's button sound; the game's music, then `sounds` in order (effects,
+    or "unload FILE" for an unload the game makes while it plays), the
+    reward (good sound and a star sound per star), the reward's button; the
+    game leaving (music off, its music and `unloads` unloaded); a new map with its music."""
+    def at(line, start=0):
+        try:
+            return trace.index(line, start)
+        except ValueError:
+            raise Failure("the trace lacks %r after line %d:\n%s" % (line, start, "\n".join(trace)))
+
+    check(trace[:2] == ["trace scene QXMainScene", "trace music music/zoo_bgm.mp3"],
+          "the run should start with the map and its music: %r" % trace[:2])
+    game = at("trace scene " + scene)
+    leave = game
+    while leave > 0 and trace[leave - 1].split()[1] in ("music-stop", "unload"):
+        leave -= 1
+    check(sorted(trace[leave:game]) == MAP_LEAVING, "the map's leave steps differ:\n%s" % "\n".join(trace[leave:game]))
+    check(trace[leave - 1] == "trace effect music/zoo_button.mp3",
+          "the pop-up tap should sound the button, got %r" % trace[leave - 1])
+    back = at("trace scene QXMainScene", game)
+    played = trace[game + 1:back]
+    want = (["trace music " + music] + ["trace " + (s if s.startswith("unload ") else "effect " + s) for s in sounds] +
+            ["trace music-stop", "trace effect music/zoo_good.mp3"] + ["trace effect music/zoo_star.mp3"] * stars +
+            ["trace effect music/zoo_button.mp3"])
+    check(played[:len(want)] == want, "the game's sounds differ:\n%s" % "\n".join(played))
+    leaving = sorted(["trace music-stop", "trace unload " + music] + ["trace unload " + u for u in unloads])
+    check(sorted(played[len(want):]) == leaving, "the game's leave steps differ:\n%s" % "\n".join(played[len(want):]))
+    check(trace[back + 1:back + 2] == ["trace music music/zoo_bgm.mp3"], "the new map should start its music")
+
+
 def arguments(description):
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--zoo", required=True, help="the game program")
