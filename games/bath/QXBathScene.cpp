@@ -207,13 +207,18 @@ void QXBathScene::addDw(int state) {
     if (state == 0) {
         addAnimate(at.x, at.y, kAnimalZ, kWaitingTag, framePrefix(n, "xh"), kWaitingFrames, 1.0f, 0, true, this, this,
                    COORD_GL);
-    } else if (state == 1) {
-        playEffect(animalCall(n));
-        addAnimate(at.x, at.y, kAnimalZ, kHappyTag, framePrefix(n, "dd"), kHappyFrames, 1.0f, 1, false, this, this,
-                   COORD_GL);
-    } else if (state == 2) {
-        addAnimate(at.x, at.y, kAnimalZ, kWrongTag, framePrefix(n, "dc"), wrongFrames(n), 1.0f, 1, false, this, this,
-                   COORD_GL);
+        return;
+    }
+    if (state != 1 && state != 2) return;
+    if (state == 1) playEffect(animalCall(n));
+    int tag = state == 1 ? kHappyTag : kWrongTag;
+    int frames = state == 1 ? kHappyFrames : wrongFrames(n);
+    auto shown = addAnimate(at.x, at.y, kAnimalZ, tag, framePrefix(n, state == 1 ? "dd" : "dc"), frames, 1.0f, 1, false,
+                            this, this, COORD_GL);
+    // Without its pictures the animal still takes its time, and the game goes on.
+    if (!shown) {
+        scheduleOnce(
+            "animalDone", [this, tag](float) { animalDone(tag, nullptr); }, 0.1f * static_cast<float>(frames));
     }
 }
 
@@ -269,12 +274,15 @@ void QXBathScene::happy(float) {
 
 void QXBathScene::on_movie_end(eng::Node* sender) {
     BasicLayer::on_movie_end(sender);
-    if (!sender) return;
-    if (sender->tag() == kHappyTag) {
+    if (sender) animalDone(sender->tag(), sender);
+}
+
+void QXBathScene::animalDone(int tag, eng::Node* sender) {
+    if (tag == kHappyTag) {
         if (!animalOrder.empty()) animalOrder.erase(animalOrder.begin());
-        removeChild(sender, true);
+        if (sender) removeChild(sender, true);
         nextTiMu();
-    } else if (sender->tag() == kWrongTag) {
+    } else if (tag == kWrongTag) {
         enableChoices(true);
         addDw(0);
     }

@@ -134,4 +134,6 @@ protected:
 private:
     void enableChoices(bool enable);
     void removeAnimal();
+    // The end of the happy or wrong-answer animation; sender is the animation, if it could be shown.
+    void animalDone(int tag, eng::Node* sender);
 };

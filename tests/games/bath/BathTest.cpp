@@ -570,6 +570,49 @@ TEST_F(BathTest, WithoutPicturesTheSceneStartsLogsAndItsHomeStillLeadsToTheMap) 
     EXPECT_EQ(h->sceneName(), "QXMainScene");
 }
 
+// A pack without the hippo's animations: its turn still runs on time.
+TEST_F(BathTest, AnAnimalWithoutItsPicturesStillTakesItsTurn) {
+    namespace fs = std::filesystem;
+    fs::path pack = fs::path(::testing::TempDir()) / "zoo-bath-no-hippo";
+    fs::remove_all(pack);
+    fs::create_directories(pack / "bathRes");
+    for (const auto& e : fs::directory_iterator(Harness::packDir())) {
+        if (e.path().filename() != "bathRes") fs::create_directory_symlink(e.path(), pack / e.path().filename());
+    }
+    for (const auto& e : fs::directory_iterator(fs::path(Harness::packDir()) / "bathRes")) {
+        if (e.path().filename() == "b_dw2") continue;
+        if (e.is_directory()) {
+            fs::create_directory_symlink(e.path(), pack / "bathRes" / e.path().filename());
+        } else {
+            fs::create_symlink(e.path(), pack / "bathRes" / e.path().filename());
+        }
+    }
+    Harness::Options o;
+    o.assets = pack.string();
+    o.epoch = epochFor(1);
+    begin(o);
+    ASSERT_EQ(current(), 1);
+    EXPECT_TRUE(h->logged("image not found :bathRes/b_dw2/b_dw2_xh/b_dw2_xh1.png"));
+    EXPECT_TRUE(animals().empty());
+
+    press(wrongChoice());
+    EXPECT_EQ(h->audio().count("effect", S::kWrongSound), 1);
+    EXPECT_FALSE(anyChoiceEnabled());
+    h->advance(2.0 - 2 * kFrame);
+    EXPECT_FALSE(anyChoiceEnabled());
+    h->advance(3 * kFrame);
+    EXPECT_TRUE(anyChoiceEnabled());
+
+    press(game->answer);
+    h->advance(S::kBathSeconds + kFrame);
+    EXPECT_EQ(h->audio().count("effect", "music/zoo_hippo.mp3"), 1);
+    h->advance(2.5 + 2 * kFrame);
+    EXPECT_NE(current(), 1);
+    EXPECT_EQ(game->animalOrder.size(), 2u);
+    expectAsking();
+    fs::remove_all(pack);
+}
+
 // Thousands of random touches and drags over many games, each until the
 // reward leads back to the map: no crash, and the reward opens once.
 TEST_F(BathTest, MonkeyTouchesAndDragsReachTheRewardOnce) {
