@@ -110,6 +110,18 @@ private:
     size_t bytes_ = 0;
 };
 
+// Waits until every cached picture has its pixels, as a scene's full preload did.
+void completePictures() {
+    auto& pictures = Director::instance().pictures();
+    std::vector<std::shared_ptr<eng::Texture>> all;
+    for (const auto& n : pictures.names()) {
+        if (auto t = pictures.load(n)) all.push_back(t);
+    }
+    std::vector<eng::Texture*> raw;
+    for (auto& t : all) raw.push_back(t.get());
+    pictures.finish(raw);
+}
+
 // The files a scene's entry decodes, started after the map.
 std::vector<std::string> filesOf(BenchWorld& world, const std::function<std::shared_ptr<eng::Scene>()>& make) {
     auto& d = Director::instance();
@@ -120,6 +132,7 @@ std::vector<std::string> filesOf(BenchWorld& world, const std::function<std::sha
     d.pictures().setDecoder(noting);
     world.run(make());
     BenchWorld::frame();
+    completePictures();
     d.pictures().setDecoder(keep);
     world.clear();
     return noting->paths;
@@ -140,7 +153,11 @@ void SceneEntryBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     d.pictures().setDecoder(decoder);
 
     std::vector<std::shared_ptr<eng::Image>> held;
-    auto entry = [&] { world.run(QXMainScene::scene()); };
+    // The entry and every picture it asked for decoded.
+    auto entry = [&] {
+        world.run(QXMainScene::scene());
+        completePictures();
+    };
     auto serial = [&] {
         for (const auto& f : files) held.push_back(decoder->decode(f));
     };
@@ -245,6 +262,7 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
         auto fromMap = [&] {
             world.clear();
             world.run(QXMainScene::scene());
+            completePictures();
             held.clear();
         };
         auto r = SideBySide::compare(
@@ -261,12 +279,25 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
         auto fromScene = [&] {
             world.clear();
             world.run(entry.scene());
+            completePictures();
             held.clear();
         };
         r = SideBySide::compare(
             back, [&] { decodeOnThreads(decoder, mapFiles, 4, held); }, rounds, 1, fromScene);
         table.atMost(std::string("switch: ") + entry.className + " to map vs 4-thread decode", r.subject, r.limit, 1.1);
     }
+    // The map as the first scene: its first frame drawn, its other pictures still decoding.
+    auto first = [&] {
+        world.run(QXMainScene::scene());
+        frame->render();
+    };
+    auto r = SideBySide::compare(
+        first, [&] { decodeOnThreads(decoder, mapFiles, 4, held); }, rounds, 1,
+        [&] {
+            world.clear();
+            held.clear();
+        });
+    table.atMost("switch: the map's first frame vs 4-thread decode of all its files", r.subject, r.limit, 0.6);
     d.pictures().setWorkers(saved);
     world.clear();
 }

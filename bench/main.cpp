@@ -13,6 +13,7 @@
 #include "SceneEntryBench.h"
 #include "StoreBench.h"
 #include "UpdateBench.h"
+#include "WindowBench.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ void usage(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The window figure runs this program again as its floor.
+    if (argc > 1 && !std::strcmp(argv[1], "--window-floor")) return WindowBench::floor(argc, argv);
     int rounds = 15;
     int trips = 1000;
     std::string only;

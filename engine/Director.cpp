@@ -1,11 +1,37 @@
 #include "engine/Director.h"
 
+#include <vector>
+
 #include "engine/Canvas.h"
 #include "engine/Clock.h"
 #include "engine/Scene.h"
 #include "engine/ScreenChanges.h"
 
 namespace eng {
+
+namespace {
+
+// Walks a frame without drawing it, noting the pictures it would draw, so
+// that those still decoding can be finished together before the frame.
+class PictureProbe : public Canvas {
+public:
+    explicit PictureProbe(const Canvas& real) { clips_.push_back(real.visibleArea()); }
+    void drawPicture(Texture& texture, const Rect&, const Rect&, bool, const Color&, float) override {
+        if (texture.pending()) found.push_back(&texture);
+    }
+    void drawSegment(Vec2, Vec2, float, const Color&) override {}
+    void pushClip(const Rect& area) override { clips_.push_back(area.intersection(clips_.back())); }
+    void popClip() override {
+        if (clips_.size() > 1) clips_.pop_back();
+    }
+    Rect visibleArea() const override { return clips_.back(); }
+    std::vector<Texture*> found;
+
+private:
+    std::vector<Rect> clips_;
+};
+
+}  // namespace
 
 Director& Director::instance() {
     // Never destroyed: nodes may still be let go during process exit.
@@ -61,6 +87,7 @@ void Director::tick(double dt) {
         ended_ = true;
         return;
     }
+    pictures_.collect();
     if (!animating_) return;
     ++frames_;
     // Whatever a frame starts (a new scene's content, actions, timers) counts its time from the next frame.
@@ -72,7 +99,15 @@ void Director::tick(double dt) {
 }
 
 void Director::draw(Canvas& canvas) {
-    if (running_) running_->visit(canvas, Affine{});
+    if (!running_) return;
+    // The pictures of this frame still to decode go first, then the rest start.
+    if (pictures_.pending()) {
+        PictureProbe probe(canvas);
+        running_->visit(probe, Affine{});
+        pictures_.finish(probe.found);
+    }
+    pictures_.collect();
+    running_->visit(canvas, Affine{});
 }
 
 void Director::touchDown(Vec2 p) {

@@ -39,6 +39,10 @@ struct Rect {
     bool intersects(const Rect& o) const {
         return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
     }
+    // Shares some area: rectangles that only touch along an edge do not.
+    bool overlaps(const Rect& o) const {
+        return minX() < o.maxX() && o.minX() < maxX() && minY() < o.maxY() && o.minY() < maxY();
+    }
     Rect intersection(const Rect& o) const {
         float x0 = std::max(minX(), o.minX()), y0 = std::max(minY(), o.minY());
         float x1 = std::min(maxX(), o.maxX()), y1 = std::min(maxY(), o.maxY());

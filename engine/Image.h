@@ -33,6 +33,8 @@ class PictureDecoder {
 public:
     virtual ~PictureDecoder() = default;
     virtual std::shared_ptr<Image> decode(const std::string& fullPath) = 0;
+    // The picture's size without decoding it, when the format tells it cheaply.
+    virtual bool measure(const std::string& /*fullPath*/, int& /*width*/, int& /*height*/) { return false; }
 };
 
 }  // namespace eng

@@ -10,6 +10,10 @@
 
 #include "engine/Files.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace eng {
 
 // Threads that help the calling thread decode. They are started once and
@@ -74,6 +78,142 @@ private:
     bool quit_ = false;
 };
 
+// Threads that decode pictures while the game goes on. Each job is a pending
+// texture's file; the threads only decode, and the textures are touched on
+// the main thread alone, when it takes the decoded pixels.
+class PictureCache::Background {
+public:
+    struct Job {
+        std::shared_ptr<Texture> texture;
+        std::string path;
+        std::shared_ptr<PictureDecoder> decoder;
+        std::shared_ptr<Image> image;
+        int state = kWaiting;
+    };
+    enum : int { kWaiting, kDecoding, kDecoded, kGone };
+    using Delivery = std::vector<std::pair<std::shared_ptr<Texture>, std::shared_ptr<Image>>>;
+
+    Background() = default;
+    // Started as the worker count asks, and kept.
+    void grow(int threads) {
+        while (static_cast<int>(threads_.size()) < threads) threads_.emplace_back([this] { serve(); });
+    }
+    ~Background() {
+        drop();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    // New jobs wait for start(), so that the pictures of the next frame can
+    // be decoded first, with every core, before the others.
+    void add(std::vector<Job> jobs) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& j : jobs) jobs_.push_back(std::make_unique<Job>(std::move(j)));
+        held_ = true;
+    }
+    void start() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!held_) return;
+            held_ = false;
+        }
+        wake_.notify_all();
+    }
+    bool busy() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !jobs_.empty();
+    }
+    // The decoded pixels not yet handed over, each once.
+    Delivery takeDecoded() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Delivery out;
+        for (auto& j : jobs_) {
+            if (j->state != kDecoded) continue;
+            out.emplace_back(std::move(j->texture), std::move(j->image));
+            j->state = kGone;
+        }
+        if (std::all_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j->state == kGone; })) {
+            jobs_.clear();
+            next_ = 0;
+        }
+        return out;
+    }
+    // The jobs of these textures that no thread has started, now the caller's to decode.
+    std::vector<Job*> claim(const std::unordered_set<const Texture*>& wanted) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Job*> out;
+        for (auto& j : jobs_) {
+            if (j->state == kWaiting && wanted.count(j->texture.get())) {
+                j->state = kDecoding;
+                out.push_back(j.get());
+            }
+        }
+        return out;
+    }
+    void decoded(Job* job, std::shared_ptr<Image> image) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job->image = std::move(image);
+            job->state = kDecoded;
+        }
+        done_.notify_all();
+    }
+    void waitFor(const std::unordered_set<const Texture*>& wanted) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] {
+            return std::none_of(jobs_.begin(), jobs_.end(), [&](const auto& j) {
+                return (j->state == kWaiting || j->state == kDecoding) && wanted.count(j->texture.get());
+            });
+        });
+    }
+    // Forgets every job; waits for those being decoded.
+    void drop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (auto& j : jobs_) {
+            if (j->state == kWaiting) j->state = kGone;
+        }
+        done_.wait(lock, [&] {
+            return std::none_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j->state == kDecoding; });
+        });
+        jobs_.clear();
+        next_ = 0;
+    }
+
+private:
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || (!held_ && next_ < jobs_.size()); });
+            if (quit_) return;
+            Job* j = jobs_[next_++].get();
+            if (j->state != kWaiting) continue;
+            j->state = kDecoding;
+            std::string path = j->path;
+            auto decoder = j->decoder;
+            lock.unlock();
+            auto image = decoder->decode(path);
+            lock.lock();
+            j->image = std::move(image);
+            j->state = kDecoded;
+            done_.notify_all();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::unique_ptr<Job>> jobs_;
+    size_t next_ = 0;
+    bool held_ = false;
+    bool quit_ = false;
+};
+
 PictureCache::PictureCache() = default;
 PictureCache::~PictureCache() = default;
 
@@ -127,9 +267,80 @@ size_t PictureCache::preload(const std::vector<std::string>& files) {
         }
     }
     for (size_t i = 0; i < todo.size(); ++i) make(todo[i], std::move(images[i]));
+#ifdef __GLIBC__
+    // Decoding leaves large freed blocks in the threads' heaps, and so do
+    // pixels a window let go once it made its textures; give them back.
+    if (!todo.empty()) malloc_trim(0);
+#endif
     size_t cached = 0;
     for (const auto& f : files) cached += textures_.count(f);
     return cached;
+}
+
+size_t PictureCache::preloadInBackground(const std::vector<std::string>& files) {
+    // With one worker nothing runs beside the calling thread.
+    if (!decoder_ || std::min(workers_, kMostWorkers) <= 1) return preload(files);
+    std::vector<std::string> now;
+    std::vector<Background::Job> jobs;
+    std::unordered_set<std::string> listed;
+    for (const auto& f : files) {
+        if (textures_.count(f) || !listed.insert(f).second) continue;
+        std::string p = Files::fullPath(f);
+        if (p.empty()) continue;
+        int w = 0, h = 0;
+        if (!decoder_->measure(p, w, h)) {
+            now.push_back(f);
+            continue;
+        }
+        auto tex = std::make_shared<Texture>(f, w, h);
+        textures_[f] = tex;
+        jobs.push_back(Background::Job{tex, p, decoder_, nullptr, Background::kWaiting});
+    }
+    if (!jobs.empty()) {
+        if (!background_) background_ = std::make_unique<Background>();
+        background_->grow(std::min(workers_, kMostWorkers) - 1);
+        background_->add(std::move(jobs));
+    }
+    if (!now.empty()) preload(now);
+    size_t cached = 0;
+    for (const auto& f : files) cached += textures_.count(f);
+    return cached;
+}
+
+bool PictureCache::pending() const { return background_ && background_->busy(); }
+
+void PictureCache::collect() {
+    if (!background_) return;
+    background_->start();
+    for (auto& [texture, image] : background_->takeDecoded()) {
+        if (!texture) continue;
+        texture->attach(std::move(image));
+        if (observer_ && texture->image()) observer_(*texture);
+    }
+}
+
+void PictureCache::finish(const std::vector<Texture*>& textures) {
+    if (!background_) return;
+    std::unordered_set<const Texture*> wanted;
+    for (Texture* t : textures) {
+        if (t && t->pending()) wanted.insert(t);
+    }
+    if (wanted.empty()) return;
+    std::vector<Background::Job*> mine = background_->claim(wanted);
+    std::atomic<size_t> next{0};
+    std::function<void()> work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < mine.size();)
+            background_->decoded(mine[i], mine[i]->decoder->decode(mine[i]->path));
+    };
+    int n = std::min({workers_, kMostWorkers, static_cast<int>(mine.size())});
+    if (n <= 1) {
+        work();
+    } else {
+        if (!helpers_) helpers_ = std::make_unique<Helpers>();
+        helpers_->run(n - 1, work);
+    }
+    background_->waitFor(wanted);
+    collect();  // and the rest start
 }
 
 std::vector<std::string> PictureCache::names() const {
@@ -139,6 +350,7 @@ std::vector<std::string> PictureCache::names() const {
 }
 
 void PictureCache::removeUnused() {
+    collect();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.use_count() == 1) {
             it = textures_.erase(it);
@@ -148,6 +360,9 @@ void PictureCache::removeUnused() {
     }
 }
 
-void PictureCache::removeAll() { textures_.clear(); }
+void PictureCache::removeAll() {
+    if (background_) background_->drop();
+    textures_.clear();
+}
 
 }  // namespace eng

@@ -36,6 +36,21 @@ public:
     std::shared_ptr<Texture> load(const std::string& file);
     // Decodes every listed file not yet cached; returns how many are cached afterwards.
     size_t preload(const std::vector<std::string>& files);
+    // Caches every listed file at once with its size known and its pixels to
+    // come: the workers decode them in the background, in list order, while
+    // the calling thread goes on. A picture drawn before its pixels arrive
+    // is decoded then (the director decodes those of a frame together).
+    // Files whose size cannot be told cheaply are decoded now, as by preload.
+    size_t preloadInBackground(const std::vector<std::string>& files);
+    // Hands pixels decoded in the background to their textures, and starts the
+    // workers on pictures added since; every frame, and after a frame's finish().
+    void collect();
+    // Gives pending textures their pixels now, decoding those not yet started
+    // together on the workers and waiting for the rest.
+    void finish(const std::vector<Texture*>& textures);
+    void finish(Texture& texture) { finish(std::vector<Texture*>{&texture}); }
+    // Pictures still decoding in the background, or not yet handed over.
+    bool pending() const;
     bool contains(const std::string& file) const { return textures_.count(file) != 0; }
     size_t size() const { return textures_.size(); }
     std::vector<std::string> names() const;
@@ -45,6 +60,7 @@ public:
 
 private:
     class Helpers;
+    class Background;
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
 
     std::shared_ptr<PictureDecoder> decoder_;
@@ -52,6 +68,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     int workers_ = 0;
     std::unique_ptr<Helpers> helpers_;
+    std::unique_ptr<Background> background_;
 };
 
 }  // namespace eng

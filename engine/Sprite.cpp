@@ -41,8 +41,8 @@ void Sprite::draw(Canvas& canvas, const Affine& toWorld) {
     if (!frame_ || !frame_->texture) return;
     Size s = contentSize();
     Rect dst = toWorld.apply(Rect(0, 0, s.width, s.height));
-    // Wholly outside what can be seen: nothing to draw.
-    if (!dst.intersects(canvas.visibleArea())) return;
+    // Wholly outside what can be seen, or only touching its edge: nothing to draw.
+    if (!dst.overlaps(canvas.visibleArea())) return;
     canvas.drawPicture(*frame_->texture, frame_->rect, dst, flippedX(), color_, 0);
 }
 

@@ -9,6 +9,15 @@ Texture::Texture(std::string file, std::shared_ptr<Image> image)
       opaque_(image && image->opaque()),
       image_(std::move(image)) {}
 
+Texture::Texture(std::string file, int width, int height)
+    : file_(std::move(file)), width_(width), height_(height), opaque_(false), pending_(true) {}
+
+void Texture::attach(std::shared_ptr<Image> image) {
+    pending_ = false;
+    opaque_ = image && image->opaque();
+    image_ = std::move(image);
+}
+
 Texture::~Texture() {
     if (handle_ && destroy_) destroy_(handle_);
 }

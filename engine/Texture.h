@@ -12,6 +12,8 @@ namespace eng {
 class Texture {
 public:
     Texture(std::string file, std::shared_ptr<Image> image);
+    // A picture of known size whose pixels are still being decoded; see attach().
+    Texture(std::string file, int width, int height);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -22,6 +24,10 @@ public:
     const Image* image() const { return image_.get(); }
     // Kept after the pixels are released.
     bool opaque() const { return opaque_; }
+    // Its pixels have not arrived yet: the picture cache hands them over.
+    bool pending() const { return pending_; }
+    // The pixels of a pending texture; null when they could not be decoded.
+    void attach(std::shared_ptr<Image> image);
 
     void* backendHandle() const { return handle_; }
     void setBackendHandle(void* handle, std::function<void(void*)> destroy);
@@ -32,6 +38,7 @@ private:
     std::string file_;
     int width_, height_;
     bool opaque_;
+    bool pending_ = false;
     std::shared_ptr<Image> image_;
     void* handle_ = nullptr;
     std::function<void(void*)> destroy_;

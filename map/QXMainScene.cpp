@@ -96,7 +96,8 @@ eng::Vec2 QXMainScene::mapPoint(const eng::Touch& touch) const {
 }
 
 void QXMainScene::loadingPic() {
-    // One list, so the cache can decode the whole map in one go.
+    // One list, decoded on the cache's workers while the map is built; the
+    // pictures of its first frame are decoded first, together.
     std::vector<std::string> list;
     for (int i = 1; i <= kTiles; ++i) list.push_back(assetName(kTile, i));
     for (const char* pic : kLoosePictures) list.push_back(pic);
@@ -104,7 +105,7 @@ void QXMainScene::loadingPic() {
     for (const auto& key : animalKeys) {
         for (int n = 1; n <= kAnimalFrames; ++n) list.push_back(animalFrame(key, n));
     }
-    Director::instance().pictures().preload(list);
+    Director::instance().pictures().preloadInBackground(list);
 }
 
 std::vector<std::string> QXMainScene::assetNames() {

@@ -147,6 +147,24 @@ std::shared_ptr<eng::Image> decodePlainPng(const std::vector<unsigned char>& fil
 
 }  // namespace
 
+bool PngPictureDecoder::measure(const std::string& fullPath, int& width, int& height) {
+    if (!endsWithPng(fullPath)) return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(fullPath.c_str(), "rb"), &std::fclose);
+    unsigned char head[33];
+    if (!f || std::fread(head, 1, sizeof head, f.get()) != sizeof head) return false;
+    // The signature, then the header chunk with its check, of a kind decoded here.
+    if (std::memcmp(head, kSignature, 8) != 0 || bigEndian(head + 8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0 ||
+        libdeflate_crc32(0, head + 12, 17) != bigEndian(head + 29))
+        return false;
+    uint32_t w = bigEndian(head + 16), h = bigEndian(head + 20);
+    if (w == 0 || h == 0 || w > kMostSide || h > kMostSide || head[24] != 8 || (head[25] != 2 && head[25] != 6) ||
+        head[26] || head[27] || head[28])
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 std::shared_ptr<eng::Image> PngPictureDecoder::decode(const std::string& fullPath) {
     if (!endsWithPng(fullPath)) return others_.decode(fullPath);
     std::vector<unsigned char> file;

@@ -10,6 +10,8 @@ namespace platform {
 class PngPictureDecoder : public eng::PictureDecoder {
 public:
     std::shared_ptr<eng::Image> decode(const std::string& fullPath) override;
+    // From the header of a PNG this decoder reads itself.
+    bool measure(const std::string& fullPath, int& width, int& height) override;
 
 private:
     SdlPictureDecoder others_;

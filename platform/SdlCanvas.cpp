@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 
 namespace platform {
@@ -133,6 +134,8 @@ SDL_FPoint SdlCanvas::toPixels(eng::Vec2 p) const {
 }
 
 SDL_Texture* SdlCanvas::textureFor(eng::Texture& texture) {
+    // Still decoding: its pixels are needed now.
+    if (texture.pending()) eng::Director::instance().pictures().finish(texture);
     auto* b = static_cast<Bindings*>(texture.backendHandle());
     if (b) {
         std::erase_if(b->entries, [](const auto& e) { return e.first.expired(); });
