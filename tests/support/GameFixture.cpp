@@ -1,7 +1,16 @@
 #include "GameFixture.h"
 
+#include <cstdlib>
+
 #include "app/RouteTable.h"
 #include "store/Store.h"
+
+long GameFixture::epochPicking(int value, int of) {
+    for (long e = Harness::Options{}.epoch;; ++e) {
+        srand48(e);
+        if (lrand48() % of == value) return e;
+    }
+}
 
 void GameFixture::TearDown() {
     h.reset();

@@ -13,6 +13,9 @@
 class GameFixture : public ::testing::Test {
 protected:
     static constexpr double kFrame = Harness::kFrame;
+    // The first epoch second (from the harness's default) at which the scenes'
+    // time-seeded pick among `of` gives `value`: how a test chooses a scene's first picture.
+    static long epochPicking(int value, int of = 3);
 
     void TearDown() override;
 

@@ -18,19 +18,12 @@
 #include "games/bath/QXBathScene.h"
 #include "platform/SdlPictureDecoder.h"
 #include "store/Store.h"
+#include "store/StoreKeys.h"
 
 namespace {
 
 using S = QXBathScene;
 constexpr const char* kGood = "music/zoo_good.mp3";
-
-// The first epoch second from which the scene bathes this animal first.
-long epochFor(int animal) {
-    for (long e = 1'800'000'000;; ++e) {
-        srand48(e);
-        if (lrand48() % 3 == animal) return e;
-    }
-}
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -60,7 +53,7 @@ protected:
     }
     void beginWith(int firstAnimal) {
         Harness::Options o;
-        o.epoch = epochFor(firstAnimal);
+        o.epoch = epochPicking(firstAnimal);
         begin(o);
         ASSERT_EQ(current(), firstAnimal);
     }
@@ -403,7 +396,7 @@ TEST_P(BathTimings, TheRewardLevelFollowsTheCountedSeconds) {
     // One sticker, from the level's pool.
     auto stock = [](int from, int to) {
         int n = 0;
-        for (int s = from; s <= to; ++s) n += dm_readint("stick" + std::to_string(s));
+        for (int s = from; s <= to; ++s) n += dm_readint(StoreKeys::stock(s));
         return n;
     };
     EXPECT_EQ(stock(1, 19), 1);
@@ -589,7 +582,7 @@ TEST_F(BathTest, AnAnimalWithoutItsPicturesStillTakesItsTurn) {
     }
     Harness::Options o;
     o.assets = pack.string();
-    o.epoch = epochFor(1);
+    o.epoch = epochPicking(1);
     begin(o);
     ASSERT_EQ(current(), 1);
     EXPECT_TRUE(h->logged("image not found :bathRes/b_dw2/b_dw2_xh/b_dw2_xh1.png"));

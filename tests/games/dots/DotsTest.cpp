@@ -13,6 +13,7 @@
 #include "framework/SceneRoutes.h"
 #include "games/dots/QXDigitalScene.h"
 #include "store/Store.h"
+#include "store/StoreKeys.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ using Scene = QXDigitalScene;
 
 constexpr const char* kPass = "music/zoo_pass.mp3";
 constexpr const char* kGood = "music/zoo_good.mp3";
-
-// The first epoch second from which the scene's random order starts with this picture.
-long epochFor(int first) {
-    for (long e = 1'800'000'000;; ++e) {
-        srand48(e);
-        if (lrand48() % 3 == first) return e;
-    }
-}
 
 std::string named(const char* format, int n) {
     char buf[64];
@@ -46,7 +39,7 @@ class DotsTest : public GameFixture {
 protected:
     void begin(int first, const std::string& assets = {}) {
         Harness::Options o;
-        o.epoch = epochFor(first);
+        o.epoch = epochPicking(first);
         o.assets = assets;
         game = enter<Scene>(Route::Digital, o);
         ASSERT_NE(game, nullptr);
@@ -104,7 +97,7 @@ protected:
         int first = stars == 3 ? 12 : stars == 2 ? 4 : 1;
         int last = stars == 3 ? 19 : stars == 2 ? 11 : 3;
         for (int s = 1; s <= 19; ++s) {
-            int n = dm_readint("stick" + std::to_string(s));
+            int n = dm_readint(StoreKeys::stock(s));
             if (n == 0) continue;
             EXPECT_EQ(n, 1);
             EXPECT_GE(s, first);

@@ -19,6 +19,7 @@
 #include "framework/SharedAssets.h"
 #include "games/find_food/QXFindFoodScene.h"
 #include "store/Store.h"
+#include "store/StoreKeys.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ using eng::Vec2;
 constexpr const char* kGood = "music/zoo_good.mp3";
 constexpr const char* kButton = "music/zoo_button.mp3";
 constexpr float kGrid = 20;  // the planner's step between finger points
-
-// The first epoch second from which the scene opens on this map.
-long epochFor(int firstMap) {
-    for (long e = 1'800'000'000;; ++e) {
-        srand48(e);
-        if (lrand48() % 3 == firstMap) return e;
-    }
-}
 
 struct Cell {
     int i, j;
@@ -120,7 +113,7 @@ class FindFoodTest : public GameFixture {
 protected:
     void begin(int firstMap = 0) {
         Harness::Options o;
-        o.epoch = epochFor(firstMap);
+        o.epoch = epochPicking(firstMap);
         game = enter<Game>(Route::FindFood, o);
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->bgIndex, firstMap);
@@ -181,7 +174,7 @@ protected:
     int stickersHeld(int first, int last) const {
         int n = 0;
         for (int s = 1; s <= 19; ++s) {
-            int held = dm_readint("stick" + std::to_string(s));
+            int held = dm_readint(StoreKeys::stock(s));
             if (held == 0) continue;
             EXPECT_EQ(held, 1) << s;
             EXPECT_GE(s, first);

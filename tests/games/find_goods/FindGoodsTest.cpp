@@ -16,19 +16,12 @@
 #include "framework/SceneRoutes.h"
 #include "games/find_goods/QXFindGoodsScene.h"
 #include "store/Store.h"
+#include "store/StoreKeys.h"
 
 namespace {
 
 constexpr const char* kPass = "music/zoo_pass.mp3";
 constexpr const char* kGood = "music/zoo_good.mp3";
-
-// The first epoch second from which the scene picks this picture.
-long epochFor(int level) {
-    for (long e = 1'800'000'000;; ++e) {
-        srand48(e);
-        if (lrand48() % 3 == level) return e;
-    }
-}
 
 struct Layout {
     int level;
@@ -64,7 +57,7 @@ class FindGoodsTest : public GameFixture {
 protected:
     void begin(int level) {
         Harness::Options o;
-        o.epoch = epochFor(level);
+        o.epoch = epochPicking(level);
         game = enter<QXFindGoodsScene>(Route::FindGoods, o);
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->level, level);
@@ -309,7 +302,7 @@ TEST_P(FindGoodsTimings, TheRewardLevelFollowsTheCountedSeconds) {
     int first = c.stars == 3 ? 12 : c.stars == 2 ? 4 : 1;
     int last = c.stars == 3 ? 19 : c.stars == 2 ? 11 : 3;
     for (int s = 1; s <= 19; ++s) {
-        int n = dm_readint("stick" + std::to_string(s));
+        int n = dm_readint(StoreKeys::stock(s));
         if (n == 0) continue;
         EXPECT_EQ(n, 1);
         EXPECT_GE(s, first);
