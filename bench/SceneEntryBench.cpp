@@ -123,17 +123,16 @@ void completePictures() {
 }
 
 // The files a scene's entry decodes, started after the map.
-std::vector<std::string> filesOf(BenchWorld& world, const std::function<std::shared_ptr<eng::Scene>()>& make) {
+std::vector<std::string> filesOf(BenchWorld& world, const std::function<std::shared_ptr<eng::Scene>()>& make,
+                                 const std::shared_ptr<eng::PictureDecoder>& restore) {
     auto& d = Director::instance();
-    auto* previous = d.pictures().decoder();
-    auto keep = std::shared_ptr<eng::PictureDecoder>(previous, [](eng::PictureDecoder*) {});
     auto noting = std::make_shared<NotingDecoder>();
     world.clear();
     d.pictures().setDecoder(noting);
     world.run(make());
     BenchWorld::frame();
     completePictures();
-    d.pictures().setDecoder(keep);
+    d.pictures().setDecoder(restore);
     world.clear();
     return noting->paths;
 }
@@ -249,10 +248,12 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
     std::vector<std::shared_ptr<eng::Image>> held;
     const int saved = d.pictures().workers();
     d.pictures().setWorkers(4);
-    const std::vector<std::string> mapFiles = filesOf(world, [] { return QXMainScene::scene(); });
+    auto playing = std::make_shared<platform::PngPictureDecoder>();
+    const std::vector<std::string> mapFiles = filesOf(
+        world, [] { return QXMainScene::scene(); }, playing);
     for (const auto& entry : SceneTable::entries()) {
         if (entry.route == Route::Map || !entry.scene) continue;
-        std::vector<std::string> files = filesOf(world, entry.scene);
+        std::vector<std::string> files = filesOf(world, entry.scene, playing);
         // Leave the map, enter the scene, draw its first frame.
         auto there = [&] {
             d.replaceScene(entry.scene());
