@@ -5,6 +5,7 @@
 #include "MapTestSupport.h"
 #include "engine/Director.h"
 #include "store/Store.h"
+#include "store/StoreKeys.h"
 
 using eng::Vec2;
 
@@ -94,7 +95,7 @@ TEST_F(MapTest, TheOffsetStaysInsideTheMapWhileDraggingAndGliding) {
 
 TEST_F(MapTest, LanguageButtonShowsAndStoresTheLanguageInForce) {
     ASSERT_TRUE(start());
-    ASSERT_EQ(dm_read("chOren"), "");
+    ASSERT_EQ(dm_read(StoreKeys::kLanguage), "");
     ASSERT_NE(languageButton(), nullptr);
     EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_en_btn.png");
     EXPECT_EQ(languageButton()->pressedFile(), "mainRes/m_en_btn.png");
@@ -102,7 +103,7 @@ TEST_F(MapTest, LanguageButtonShowsAndStoresTheLanguageInForce) {
     h->tap(970, 709);
     EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_ch_btn.png");
     EXPECT_EQ(languageButton()->pressedFile(), "mainRes/m_ch_btn.png");
-    EXPECT_EQ(dm_read("chOren"), "1");
+    EXPECT_EQ(dm_read(StoreKeys::kLanguage), "1");
     EXPECT_EQ(h->audio().count("effect", "music/zoo_button.mp3"), 1);
 
     // A new map starts with the language stored.
@@ -114,7 +115,7 @@ TEST_F(MapTest, LanguageButtonShowsAndStoresTheLanguageInForce) {
 
     h->tap(970, 709);
     EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_en_btn.png");
-    EXPECT_EQ(dm_read("chOren"), "0");
+    EXPECT_EQ(dm_read(StoreKeys::kLanguage), "0");
     EXPECT_EQ(h->audio().count("effect", "music/zoo_button.mp3"), 2);
 }
 
