@@ -7,14 +7,13 @@
 
 #include "BenchRegistry.h"
 #include "BenchWorld.h"
+#include "EntryVsSerial.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
 #include "engine/Director.h"
-#include "engine/Files.h"
 #include "engine/ImageButton.h"
 #include "games/bath/QXBathScene.h"
 #include "platform/OffscreenFrame.h"
-#include "platform/SdlPictureDecoder.h"
 
 using eng::Director;
 
@@ -36,46 +35,11 @@ void BathBench::run(BenchWorld& world, ResultTable& table, int rounds) {
 }
 
 void BathBench::entry(BenchWorld& world, ResultTable& table, int rounds) {
-    auto& d = Director::instance();
-    auto decoder = std::make_shared<platform::SdlPictureDecoder>();
-    d.pictures().setDecoder(decoder);
-
-    // Everything the entry leaves in the cache is what it decoded.
-    world.clear();
-    world.run(QXBathScene::scene());
-    std::vector<std::string> paths;
-    size_t frames = 0;
+    auto names = EntryVsSerial::run(world, table, rounds, "bath", &QXBathScene::scene);
     auto animalFrames = QXBathScene::animalFrames();
-    for (const auto& name : d.pictures().names()) {
-        paths.push_back(eng::Files::fullPath(name));
-        frames += std::count(animalFrames.begin(), animalFrames.end(), name) ? 1 : 0;
-    }
-
-    std::vector<std::shared_ptr<eng::Image>> held;
-    auto enter = [&] { world.run(QXBathScene::scene()); };
-    auto serial = [&] {
-        for (const auto& p : paths) held.push_back(decoder->decode(p));
-    };
-    auto fresh = [&] {
-        world.clear();
-        held.clear();
-    };
-    table.note("scene entry: the bath decodes " + std::to_string(paths.size()) + " pictures, " +
-               std::to_string(frames) + " of them animal frames");
-
-    const int saved = d.pictures().workers();
-    for (int workers : {1, 4}) {
-        bool pinned = BenchWorld::pinToCores(workers);
-        d.pictures().setWorkers(workers);
-        auto r = SideBySide::compare(enter, serial, rounds, 1, fresh);
-        BenchWorld::unpin();
-        std::string figure = "scene entry: bath, " + std::to_string(workers) + (workers > 1 ? " workers" : " worker") +
-                             " vs serial decode";
-        // One worker may cost only the scene's own building; four must show the threads.
-        table.atMost(figure, r.subject, r.limit, workers == 1 ? 1.10 : 0.5, pinned || workers == 1);
-    }
-    d.pictures().setWorkers(saved);
-    fresh();
+    size_t frames = 0;
+    for (const auto& name : names) frames += std::count(animalFrames.begin(), animalFrames.end(), name) ? 1 : 0;
+    table.note("scene entry: the bath's preload holds " + std::to_string(frames) + " animal frames");
 }
 
 void BathBench::water(BenchWorld& world, ResultTable& table, int rounds) {

@@ -6,14 +6,13 @@
 
 #include "BenchRegistry.h"
 #include "BenchWorld.h"
+#include "EntryVsSerial.h"
 #include "RecordingCanvas.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
 #include "engine/Director.h"
-#include "engine/Files.h"
 #include "games/clear_droppings/QXClearShitScene.h"
 #include "platform/OffscreenFrame.h"
-#include "platform/SdlPictureDecoder.h"
 #include "store/Store.h"
 #include "store/StoreKeys.h"
 
@@ -31,36 +30,7 @@ void ClearDroppingsBench::run(BenchWorld& world, ResultTable& table, int rounds)
 }
 
 void ClearDroppingsBench::entry(BenchWorld& world, ResultTable& table, int rounds) {
-    auto& d = Director::instance();
-    auto decoder = std::make_shared<platform::SdlPictureDecoder>();
-    d.pictures().setDecoder(decoder);
-
-    std::vector<std::string> paths;
-    for (const auto& name : QXClearShitScene::pictureNames()) paths.push_back(eng::Files::fullPath(name));
-    std::vector<std::shared_ptr<eng::Image>> held;
-    auto enter = [&] { world.run(QXClearShitScene::scene()); };
-    auto serial = [&] {
-        for (const auto& p : paths) held.push_back(decoder->decode(p));
-    };
-    auto fresh = [&] {
-        world.clear();
-        held.clear();
-    };
-    table.note("scene entry: clear the droppings decodes " + std::to_string(paths.size()) + " pictures");
-
-    const int saved = d.pictures().workers();
-    for (int workers : {1, 4}) {
-        bool pinned = BenchWorld::pinToCores(workers);
-        d.pictures().setWorkers(workers);
-        auto r = SideBySide::compare(enter, serial, rounds, 1, fresh);
-        BenchWorld::unpin();
-        std::string figure = "scene entry: clear the droppings, " + std::to_string(workers) +
-                             (workers > 1 ? " workers" : " worker") + " vs serial decode";
-        // One worker may add only the scene's own building; four must show the threads.
-        table.atMost(figure, r.subject, r.limit, workers == 1 ? 1.10 : 0.5, pinned || workers == 1);
-    }
-    d.pictures().setWorkers(saved);
-    fresh();
+    EntryVsSerial::run(world, table, rounds, "clear the droppings", &QXClearShitScene::scene);
 }
 
 void ClearDroppingsBench::twenty(BenchWorld& world, ResultTable& table, int rounds) {

@@ -6,13 +6,12 @@
 
 #include "BenchRegistry.h"
 #include "BenchWorld.h"
+#include "EntryVsSerial.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
 #include "engine/Director.h"
-#include "engine/Files.h"
 #include "games/dots/QXDigitalScene.h"
 #include "platform/OffscreenFrame.h"
-#include "platform/SdlPictureDecoder.h"
 
 using eng::Director;
 
@@ -39,40 +38,7 @@ void DotsBench::run(BenchWorld& world, ResultTable& table, int rounds) {
 }
 
 void DotsBench::entry(BenchWorld& world, ResultTable& table, int rounds) {
-    auto& d = Director::instance();
-    auto decoder = std::make_shared<platform::SdlPictureDecoder>();
-    d.pictures().setDecoder(decoder);
-
-    // Everything the entry leaves in the cache is what it decoded.
-    world.clear();
-    world.run(QXDigitalScene::scene());
-    std::vector<std::string> paths;
-    for (const auto& name : d.pictures().names()) paths.push_back(eng::Files::fullPath(name));
-
-    std::vector<std::shared_ptr<eng::Image>> held;
-    auto enter = [&] { world.run(QXDigitalScene::scene()); };
-    auto serial = [&] {
-        for (const auto& p : paths) held.push_back(decoder->decode(p));
-    };
-    auto fresh = [&] {
-        world.clear();
-        held.clear();
-    };
-    table.note("scene entry: the dots game decodes " + std::to_string(paths.size()) + " pictures");
-
-    const int saved = d.pictures().workers();
-    for (int workers : {1, 4}) {
-        bool pinned = BenchWorld::pinToCores(workers);
-        d.pictures().setWorkers(workers);
-        auto r = SideBySide::compare(enter, serial, rounds, 1, fresh);
-        BenchWorld::unpin();
-        std::string figure = "scene entry: dots, " + std::to_string(workers) + (workers > 1 ? " workers" : " worker") +
-                             " vs serial decode";
-        // One worker may cost only the scene's own building; four must show the threads.
-        table.atMost(figure, r.subject, r.limit, workers == 1 ? 1.10 : 0.5, pinned || workers == 1);
-    }
-    d.pictures().setWorkers(saved);
-    fresh();
+    EntryVsSerial::run(world, table, rounds, "dots", &QXDigitalScene::scene);
 }
 
 void DotsBench::tracing(BenchWorld& world, ResultTable& table, int rounds) {
