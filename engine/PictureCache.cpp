@@ -312,11 +312,16 @@ bool PictureCache::pending() const { return background_ && background_->busy(); 
 void PictureCache::collect() {
     if (!background_) return;
     background_->start();
-    for (auto& [texture, image] : background_->takeDecoded()) {
+    auto delivered = background_->takeDecoded();
+    for (auto& [texture, image] : delivered) {
         if (!texture) continue;
         texture->attach(std::move(image));
         if (observer_ && texture->image()) observer_(*texture);
     }
+#ifdef __GLIBC__
+    // The last of a background preload: its scratch memory goes back, as after preload().
+    if (!delivered.empty() && !background_->busy()) malloc_trim(0);
+#endif
 }
 
 void PictureCache::finish(const std::vector<Texture*>& textures) {
