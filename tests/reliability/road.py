@@ -77,7 +77,9 @@ def read_rows(path):
 
 
 def integrity(path):
-    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    # Opened for writing, as the game's next start opens it: a journal left by
+    # the kill is rolled back first, which a read-only connection cannot do.
+    db = sqlite3.connect(path)
     try:
         return db.execute("pragma integrity_check").fetchone()[0]
     finally:
