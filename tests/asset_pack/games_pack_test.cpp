@@ -19,6 +19,7 @@
 
 #include "PackPicture.h"
 #include "engine/PropertyList.h"
+#include "games/dots/QXDigitalScene.h"
 
 namespace {
 
@@ -256,25 +257,9 @@ TEST(GamesPackClear, DroppingsAreSmallerThanTheGridSoNeighboursNeverOverlap) {
 
 // ---------------------------------------------------------------------------
 
-struct Dot {
-    float x, y;
-};
-
-const Dot kDots[3][20] = {
-    {{643.78f, 601.64f}, {746.61f, 616.61f}, {798.53f, 494.81f}, {754.6f, 392.98f},  {648.77f, 372.02f},
-     {654.76f, 275.18f}, {639.79f, 197.31f}, {571.9f, 167.35f},  {461.08f, 160.36f}, {306.33f, 181.33f},
-     {219.48f, 229.25f}, {262.41f, 252.21f}, {303.34f, 268.19f}, {338.28f, 290.15f}, {358.25f, 340.07f},
-     {380.22f, 407.96f}, {400.18f, 455.88f}, {434.12f, 521.77f}, {462.08f, 568.69f}, {490.04f, 579.67f}},
-    {{395.19f, 547.73f}, {417.15f, 588.66f}, {496.02f, 658.54f}, {600.85f, 652.56f}, {674.73f, 571.69f},
-     {685.71f, 527.76f}, {685.71f, 457.87f}, {705.68f, 368.02f}, {737.63f, 292.15f}, {745.61f, 206.29f},
-     {762.58f, 152.38f}, {713.67f, 143.39f}, {628.8f, 131.41f},  {574.89f, 141.39f}, {501.02f, 145.39f},
-     {433.13f, 134.41f}, {392.19f, 145.39f}, {349.26f, 146.39f}, {369.23f, 199.3f},  {358.25f, 286.16f}},
-    {{564.91f, 358.04f}, {455.09f, 320.1f},  {324.31f, 389.99f}, {346.27f, 512.78f}, {420.15f, 575.68f},
-     {570.9f, 583.67f},  {672.73f, 639.57f}, {627.81f, 548.73f}, {640.78f, 474.85f}, {644.78f, 348.06f},
-     {682.72f, 251.22f}, {664.74f, 240.23f}, {645.75f, 281.16f}, {634.79f, 188.32f}, {596.86f, 155.37f},
-     {497.02f, 159.36f}, {454.09f, 181.33f}, {453.09f, 276.17f}, {417.16f, 239.23f}, {404.17f, 255.21f}},
-};
-const Dot kAnimalPos[3] = {{532, 405}, {535, 550}, {519, 421}};
+// The scene's own tables, so the pictures and the game cannot drift apart.
+const auto& kDots = QXDigitalScene::kDotTable;
+const auto& kAnimals = QXDigitalScene::kAnimals;
 
 int col(float x) { return static_cast<int>(std::floor(x)); }
 int row(float y) { return static_cast<int>(std::floor(768 - y)); }
@@ -302,8 +287,8 @@ TEST(GamesPackDots, FinishedDrawingAndAnimalCoverTheDots) {
         Image frame = must(format("digitalRes/d_dw%d/d_dw%d_1.png", p + 1, p + 1));
         if (!done.ok() || !frame.ok()) continue;
         const uint8_t* paper = done.at(60, 384);
-        int left = static_cast<int>(std::floor(kAnimalPos[p].x - frame.w / 2.0 + 0.5));
-        int top = static_cast<int>(std::floor(768 - kAnimalPos[p].y - frame.h / 2.0 + 0.5));
+        int left = static_cast<int>(std::floor(kAnimals[p].pos.x - frame.w / 2.0 + 0.5));
+        int top = static_cast<int>(std::floor(768 - kAnimals[p].pos.y - frame.h / 2.0 + 0.5));
         for (int k = 0; k < 20; ++k) {
             int x = col(kDots[p][k].x), y = row(kDots[p][k].y);
             EXPECT_FALSE(near(done.at(x, y), paper, 10)) << "finished drawing " << p + 1 << " misses dot " << k + 1;

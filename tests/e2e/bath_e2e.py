@@ -142,10 +142,7 @@ def run(args):
         # Three quick baths take well under a minute.
         check(level == 3, "three stars expected, got %d" % level)
         leave_reward(zoo, after=0)
-        code = zoo.finish()
-        errors = zoo.errors()
-        check(code == 0, "the game exited with %d:\n%s" % (code, errors))
-        check("not found :" not in errors, "pictures or sounds were missing:\n%s" % errors)
+        zoo.finish_cleanly()
 
         held = sticker_stock(fresh)
         check(len(held) == 1, "exactly one sticker should be in stock, store holds %r" % held)

@@ -115,10 +115,7 @@ def first_run(args, data):
         if args.shots:
             zoo.shot(os.path.join(args.shots, "clear_reward.png"))
         leave_reward(zoo, after=0.5)
-        code = zoo.finish()
-        errors = zoo.errors()
-        check(code == 0, "the game exited with %d:\n%s" % (code, errors))
-        check("not found :" not in errors, "pictures or sounds were missing:\n%s" % errors)
+        zoo.finish_cleanly()
         check_trace(zoo.trace)
     finally:
         zoo.kill()

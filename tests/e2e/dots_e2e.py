@@ -123,10 +123,7 @@ def run(args):
         zoo.wait(3.0)
         check(stars(zoo.tree()) == [507, 508, 509], "three stars expected")
         leave_reward(zoo, after=0)
-        code = zoo.finish()
-        errors = zoo.errors()
-        check(code == 0, "the game exited with %d:\n%s" % (code, errors))
-        check("not found :" not in errors, "pictures or sounds were missing:\n%s" % errors)
+        zoo.finish_cleanly()
 
         check_one_sticker(os.path.join(data, "fresh"), 3)
         sounds = []

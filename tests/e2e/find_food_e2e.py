@@ -142,10 +142,7 @@ def play_to_three_stars(args, data):
         check(stars(tree) == [507, 508, 509], "three stars expected, got %r" % stars(tree))
         check(clock(tree) == shown, "the clock should keep its time once the game is over")
         leave_reward(zoo, after=0)
-        code = zoo.finish()
-        errors = zoo.errors()
-        check(code == 0, "the game exited with %d:\n%s" % (code, errors))
-        check("not found :" not in errors, "pictures or sounds were missing:\n%s" % errors)
+        zoo.finish_cleanly()
         check_one_sticker(data, 3)
         check_game_trace(zoo.trace, "QXFindFoodScene", "music/zoo_game2_bgm.mp3", [ANIMAL_SOUNDS[t] for t in fed],
                          list(ANIMAL_SOUNDS.values()))

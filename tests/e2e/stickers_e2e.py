@@ -133,10 +133,7 @@ def first_run(args, data, shots):
         check(placed(tree, 2) == [(4, 450, 600)], "page 2 should hold the moved sticker 4: %r" % placed(tree, 2))
         if shots:
             zoo.shot(os.path.join(shots, "e2e_page2.png"))
-        code = zoo.finish()
-        errors = zoo.errors()
-        check(code == 0, "the game exited with %d:\n%s" % (code, errors))
-        check("not found :" not in errors, "pictures or sounds were missing:\n%s" % errors)
+        zoo.finish_cleanly()
         check("trace scene QXStickerScene" in zoo.trace, "the trace should show the book starting")
         check("trace music music/zoo_stick_bgm.mp3" in zoo.trace, "the book should play its music")
     finally:

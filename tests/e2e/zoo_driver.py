@@ -104,6 +104,13 @@ class Zoo:
         self.watchdog.cancel()
         return code
 
+    def finish_cleanly(self):
+        """Ends the run with quit and checks it exited 0 with no picture or sound missing."""
+        code = self.finish()
+        errors = self.errors()
+        check(code == 0, "the game exited with %d:\n%s" % (code, errors))
+        check("not found :" not in errors, "pictures or sounds were missing:\n%s" % errors)
+
     def errors(self):
         self.stderr.seek(0)
         return self.stderr.read()
