@@ -5,6 +5,7 @@
 
 #include "FixturePictures.h"
 #include "Harness.h"
+#include "LayerFixture.h"
 #include "engine/CallBack.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -23,24 +24,9 @@ using eng::Vec2;
 
 namespace {
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public LayerFixture {
 protected:
-    void SetUp() override {
-        assets_ = std::filesystem::temp_directory_path() / ("zoo-engine-" + std::to_string(::getpid()));
-        FixturePictures::write(assets_, "dot.png", 8, 8);
-        Harness::Options o;
-        o.assets = assets_.string();
-        h_ = std::make_unique<Harness>(o);
-        auto scene = eng::Scene::create();
-        layer_ = eng::Layer::create();
-        scene->addChild(layer_);
-        h_->run(scene);
-    }
-    void TearDown() override {
-        layer_.reset();
-        h_.reset();
-        std::filesystem::remove_all(assets_);
-    }
+    void SetUp() override { start({{"dot.png", 8, 8}}); }
     std::shared_ptr<eng::TouchListener> listen(Node* node, bool swallow, std::vector<std::string>& log,
                                                const std::string& name) {
         auto l = eng::TouchListener::create();
@@ -53,10 +39,6 @@ protected:
         Director::instance().events().add(l, node);
         return l;
     }
-
-    std::filesystem::path assets_;
-    std::unique_ptr<Harness> h_;
-    std::shared_ptr<eng::Layer> layer_;
 };
 
 TEST_F(EngineTest, ChildrenDrawByZThenArrivalAndTagLookupFollowsThatOrder) {

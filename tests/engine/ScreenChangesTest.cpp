@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "FixturePictures.h"
-#include "Harness.h"
+#include "LayerFixture.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/Layer.h"
@@ -23,19 +22,10 @@ using eng::Vec2;
 
 namespace {
 
-class ScreenChangesTest : public ::testing::Test {
+class ScreenChangesTest : public LayerFixture {
 protected:
     void SetUp() override {
-        assets_ = std::filesystem::temp_directory_path() / ("zoo-changes-" + std::to_string(::getpid()));
-        FixturePictures::write(assets_, "dot.png", 8, 8);
-        FixturePictures::write(assets_, "bar.png", 40, 8);
-        Harness::Options o;
-        o.assets = assets_.string();
-        h_ = std::make_unique<Harness>(o);
-        auto scene = eng::Scene::create();
-        layer_ = eng::Layer::create();
-        scene->addChild(layer_);
-        h_->run(scene);
+        start({{"dot.png", 8, 8}, {"bar.png", 40, 8}});
         sprite_ = eng::Sprite::create("dot.png");
         ASSERT_TRUE(sprite_);
         sprite_->setPosition(100, 100);
@@ -44,9 +34,7 @@ protected:
     }
     void TearDown() override {
         sprite_.reset();
-        layer_.reset();
-        h_.reset();
-        std::filesystem::remove_all(assets_);
+        LayerFixture::TearDown();
     }
     // Whether `change` leaves a change to show, starting from a shown frame.
     bool marks(const std::function<void()>& change) {
@@ -55,9 +43,6 @@ protected:
         return ScreenChanges::pending();
     }
 
-    std::filesystem::path assets_;
-    std::unique_ptr<Harness> h_;
-    std::shared_ptr<eng::Layer> layer_;
     std::shared_ptr<eng::Sprite> sprite_;
 };
 
