@@ -107,5 +107,7 @@ protected:
 
 private:
     void finishReward();
+    // The pictures this reward shows, decoded on the cache's workers as it opens.
+    static void preloadReward(int level, const std::string& sticker, const std::string& word);
     static eng::Vec2 place(float x, float y, COORD_TYPE coord);
 };

@@ -1,6 +1,8 @@
 // The reward screen of BasicLayer: opened by every game with wonderful(level),
 // it awards one sticker of the level's pool, plays the stars in turn and then
 // lets its full-screen background lead back to a new map.
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "framework/AssetName.h"
 #include "framework/BasicLayer.h"
@@ -44,6 +46,9 @@ void BasicLayer::wonderful(int level) {
     playEffect(kGoodSound);
     rewardLevel = level;
     inputEnabled = false;
+    Pool pool = poolFor(level);
+    int k = level < 1 ? 0 : TimeSeededPick::below(pool.size);
+    preloadReward(level, assetName(kStickerPicture, pool.level, k + 1), assetName(kStickerWord, pool.level, k + 1));
 
     if (!addBtnAtCenterByTag(512, 384, 10, kRewardButtonTag, kRewardBackground, kRewardBackground, this, COORD_GL)) {
         // Without its picture the background is still the only way on, so it must exist.
@@ -57,8 +62,6 @@ void BasicLayer::wonderful(int level) {
         rewardDone = true;
         return;
     }
-    Pool pool = poolFor(level);
-    int k = TimeSeededPick::below(pool.size);
     int sticker = pool.offset + k + 1;
     // One transaction, so a second copy of the game awarding at the same time loses nothing.
     dm_add(StoreKeys::stock(sticker), 1);
@@ -67,6 +70,22 @@ void BasicLayer::wonderful(int level) {
     addPicAtCenter(508, 343, 12, kRewardStickerTag, assetName(kStickerPicture, pool.level, k + 1), this, COORD_GL);
     addPicAtCenter(554, 176, 12, kRewardWordTag, assetName(kStickerWord, pool.level, k + 1), this, COORD_GL);
     addAnimate(427, 582, 13, kRewardStar1Tag, kStarPrefixes[0], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
+}
+
+void BasicLayer::preloadReward(int level, const std::string& sticker, const std::string& word) {
+    // On the workers, what shows first first: the stars' frames are needed a second later.
+    std::vector<std::string> list{kRewardBackground, kRewardPanel};
+    std::vector<const char*> prefixes{kGlowPrefix};
+    if (level >= 1) {
+        list.push_back(sticker);
+        list.push_back(word);
+        prefixes.insert(prefixes.end(), {kTigerPrefix, kGiraffePrefix});
+        for (int s = 0; s < std::min(level, 3); ++s) prefixes.push_back(kStarPrefixes[s]);
+    }
+    for (const char* prefix : prefixes) {
+        for (int n = 1; n <= kRewardFrames; ++n) list.push_back(prefix + std::to_string(n) + ".png");
+    }
+    eng::Director::instance().pictures().preloadInBackground(list);
 }
 
 std::vector<std::string> BasicLayer::rewardAssetNames() {

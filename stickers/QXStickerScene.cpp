@@ -68,7 +68,7 @@ void QXStickerScene::preloadPictures() {
     (anyStock ? list : later).push_back(kSignPicture);
     for (char d = '0'; d <= '9'; ++d) (anyStock ? list : later).push_back(digitPicture(d));
     list.insert(list.end(), later.begin(), later.end());
-    Director::instance().pictures().preload(list);
+    Director::instance().pictures().preloadInBackground(list);
 }
 
 void QXStickerScene::onEntryDone() {

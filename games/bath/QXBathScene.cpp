@@ -100,8 +100,8 @@ void QXBathScene::addDwVec() {
     for (int n = 0; n < kAnimals; ++n) animalPoints.push_back(animalCentre(n));
     animalOrder = getRandValue(kAnimals);
 
-    // One preload on the cache's workers, so no animation decodes a picture
-    // during play: what the first frame shows comes first.
+    // One preload on the cache's workers, in the background, so no animation
+    // decodes a picture during play: what the first frame shows comes first.
     std::vector<std::string> first{kBackground, SharedAssets::kHomePicture, SharedAssets::kHomePressed, kBoard};
     for (int d = 0; d <= kPlaceholderPicture; ++d) first.push_back(digitPicture(kSumDigits, d));
     for (const char* p : {kShower, kTub, kTubFront, kChoiceButton, kChoicePressed}) first.emplace_back(p);
@@ -111,7 +111,7 @@ void QXBathScene::addDwVec() {
     }
     if (auto drop = waterPicture(); !drop.empty()) first.push_back(drop);
     for (const auto& f : animalFrames()) first.push_back(f);
-    eng::Director::instance().pictures().preload(first);
+    eng::Director::instance().pictures().preloadInBackground(first);
 }
 
 void QXBathScene::addBg() {

@@ -70,7 +70,7 @@ void QXClearShitScene::onEntryDone() {
     // Touches wait until the first animal has left the field.
     touchListener = addTouchListener(true, false, true);
     touchListener->setEnabled(false);
-    Director::instance().pictures().preload(pictureNames());
+    Director::instance().pictures().preloadInBackground(pictureNames());
     addPointArr();
     createBg();
     Director::instance().audio().playMusic(kMusic, true);

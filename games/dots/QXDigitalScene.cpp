@@ -73,8 +73,9 @@ void QXDigitalScene::onEntryDone() {
     addKeyListener();
     addTouchListener(true, true, true);
     for (const auto& v : getRandValue(kPictures)) order.push_back(v.asInt());
-    // Decoded now, in play order, so no animation decodes a picture during play.
-    eng::Director::instance().pictures().preload(picturesToPreload(order));
+    // Decoded on the workers in play order while the first picture shows, so no
+    // animation decodes a picture during play.
+    eng::Director::instance().pictures().preloadInBackground(picturesToPreload(order));
     points.reserve(kDots);
     lineNode = eng::DrawNode::create();
     addChild(lineNode, kLineZ);

@@ -101,12 +101,13 @@ void QXFindFoodScene::onEntryDone() {
 
     bgOrder.clear();
     for (const auto& v : getRandValue(kStages)) bgOrder.push_back(v.asInt());
-    // Decoded now, so no walk or happy animation waits for a picture later; the reward's follow.
+    // Decoded on the workers while play starts, the first map first, so no walk or
+    // happy animation decodes a picture on this thread; the reward's follow.
     auto pictures = pictureNames(bgOrder.empty() ? 0 : bgOrder[0]);
     for (const auto& n : rewardAssetNames()) {
         if (n.ends_with(".png")) pictures.push_back(n);
     }
-    Director::instance().pictures().preload(pictures);
+    Director::instance().pictures().preloadInBackground(pictures);
 
     addBg();
     addTime(kClockSeconds, 0);

@@ -103,7 +103,7 @@ void QXFindGoodsScene::createBg() {
     startTime1();
     level = TimeSeededPick::below(3);
     addPointArr(level);
-    eng::Director::instance().pictures().preload(levelPictures(level));
+    eng::Director::instance().pictures().preloadInBackground(levelPictures(level));
     // Nothing acts until the tray is up.
     inputEnabled = false;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,7 @@
 #include "engine/Sprite.h"
 #include "framework/SceneRoutes.h"
 #include "games/bath/QXBathScene.h"
-#include "platform/SdlPictureDecoder.h"
+#include "platform/PngPictureDecoder.h"
 #include "store/Store.h"
 #include "store/StoreKeys.h"
 
@@ -38,10 +39,17 @@ public:
         }
         return inner.decode(path);
     }
+    bool measure(const std::string& path, int& width, int& height) override {
+        return inner.measure(path, width, height);
+    }
+    size_t decoded() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return paths.size();
+    }
     std::mutex mutex;
     std::vector<std::string> paths;
     std::set<std::thread::id> threads;
-    platform::SdlPictureDecoder inner;
+    platform::PngPictureDecoder inner;
 };
 
 class BathTest : public GameFixture {
@@ -427,9 +435,16 @@ TEST_F(BathTest, AllAnimalFramesAreDecodedOnTheWorkersAtEntryAndNeverDuringPlay)
     auto frames = S::animalFrames();
     ASSERT_EQ(frames.size(), 160u);
     EXPECT_EQ(std::set<std::string>(frames.begin(), frames.end()).size(), 160u);
+    // Every frame is cached at once, its pixels still coming from the workers.
     for (const auto& f : frames) EXPECT_TRUE(d.pictures().contains(f)) << f;
+    for (int i = 0; i < 4000 && d.pictures().pending(); ++i) {
+        d.pictures().collect();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(d.pictures().pending());
     EXPECT_GT(noting->threads.size(), 1u);
-    size_t atEntry = noting->paths.size();
+    size_t atEntry = noting->decoded();
+    EXPECT_GE(atEntry, frames.size());
     // Each file once: the scene's own loads after the preload hit the cache.
     EXPECT_EQ(std::set<std::string>(noting->paths.begin(), noting->paths.end()).size(), atEntry);
 
@@ -440,6 +455,7 @@ TEST_F(BathTest, AllAnimalFramesAreDecodedOnTheWorkersAtEntryAndNeverDuringPlay)
         bathe();
     }
     ASSERT_EQ(h->audio().count("effect", kGood), 1);
+    std::lock_guard<std::mutex> lock(noting->mutex);
     for (size_t i = atEntry; i < noting->paths.size(); ++i) {
         EXPECT_NE(noting->paths[i].find("/wonderful/"), std::string::npos) << noting->paths[i];
     }
