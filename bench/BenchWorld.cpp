@@ -57,6 +57,8 @@ void BenchWorld::clear() {
     d.reset();
     d.setView(eng::View::create("bench"));
     d.view()->setDesignResolution(eng::Size(1024, 768), eng::View::Fit::Stretch);
+    // The last scene's pixels are freed before anything is timed.
+    d.pictures().waitForRelease();
 }
 
 void BenchWorld::run(std::shared_ptr<eng::Scene> scene) {

@@ -89,8 +89,10 @@ void MemoryBench::run(BenchWorld& world, ResultTable& table, int trips) {
     };
 
     trip();
+    d.pictures().waitForRelease();
     double before = residentBytes();
     for (int i = 1; i < trips; ++i) trip();
+    d.pictures().waitForRelease();
     double after = residentBytes();
     double growth = after - before;
 

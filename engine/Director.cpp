@@ -88,6 +88,8 @@ void Director::tick(double dt) {
         return;
     }
     pictures_.collect();
+    // What the last scene let go is freed now, after the new scene's first frame.
+    pictures_.freeRemoved();
     if (!animating_) return;
     ++frames_;
     // Whatever a frame starts (a new scene's content, actions, timers) counts its time from the next frame.

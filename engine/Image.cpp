@@ -16,6 +16,14 @@ Image::Image(int width, int height, int pitch, const uint8_t* pixels, std::funct
     }
 }
 
+Image::Image(int width, int height, int pitch, const uint8_t* pixels, std::function<void()> release, bool opaque)
+    : width_(width),
+      height_(height),
+      pitch_(pitch),
+      pixels_(pixels),
+      opaque_(opaque && pixels && width > 0 && height > 0),
+      release_(std::move(release)) {}
+
 Image::~Image() {
     if (release_) release_();
 }

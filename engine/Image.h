@@ -4,12 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/SplitDecode.h"
+
 namespace eng {
 
 // Decoded pixels, 8-bit RGBA in memory order, rows top to bottom.
 class Image {
 public:
     Image(int width, int height, int pitch, const uint8_t* pixels, std::function<void()> release);
+    // When the decoder already knows whether every pixel is opaque.
+    Image(int width, int height, int pitch, const uint8_t* pixels, std::function<void()> release, bool opaque);
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -35,6 +39,9 @@ public:
     virtual std::shared_ptr<Image> decode(const std::string& fullPath) = 0;
     // The picture's size without decoding it, when the format tells it cheaply.
     virtual bool measure(const std::string& /*fullPath*/, int& /*width*/, int& /*height*/) { return false; }
+    // The picture read and made ready to be decoded in parts by several
+    // threads (see SplitDecode); null when it cannot be split.
+    virtual std::unique_ptr<SplitDecode> split(const std::string& /*fullPath*/) { return nullptr; }
 };
 
 }  // namespace eng

@@ -332,17 +332,36 @@ void PictureCache::finish(const std::vector<Texture*>& textures) {
     }
     if (wanted.empty()) return;
     std::vector<Background::Job*> mine = background_->claim(wanted);
-    std::atomic<size_t> next{0};
-    std::function<void()> work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < mine.size();)
-            background_->decoded(mine[i], mine[i]->decoder->decode(mine[i]->path));
+    const int n = std::min(workers_, kMostWorkers);
+    auto together = [&](size_t count, const std::function<void(size_t)>& each) {
+        std::atomic<size_t> next{0};
+        std::function<void()> work = [&] {
+            for (size_t i; (i = next.fetch_add(1)) < count;) each(i);
+        };
+        int threads = std::min(n, static_cast<int>(count));
+        if (threads <= 1) {
+            work();
+        } else {
+            if (!helpers_) helpers_ = std::make_unique<Helpers>();
+            helpers_->run(threads - 1, work);
+        }
     };
-    int n = std::min({workers_, kMostWorkers, static_cast<int>(mine.size())});
-    if (n <= 1) {
-        work();
-    } else {
-        if (!helpers_) helpers_ = std::make_unique<Helpers>();
-        helpers_->run(n - 1, work);
+    // Big pictures are split so that a frame waiting for one full-screen
+    // picture waits for a share of it on each worker, not all of it on one.
+    std::vector<std::unique_ptr<SplitDecode>> splits(mine.size());
+    together(mine.size(), [&](size_t i) {
+        Background::Job* job = mine[i];
+        if (n > 1 && static_cast<long>(job->texture->width()) * job->texture->height() >= kSplitPixels)
+            splits[i] = job->decoder->split(job->path);
+        if (!splits[i]) background_->decoded(job, job->decoder->decode(job->path));
+    });
+    std::vector<std::pair<SplitDecode*, int>> parts;
+    for (auto& s : splits) {
+        for (int p = 0; s && p < s->parts(); ++p) parts.emplace_back(s.get(), p);
+    }
+    together(parts.size(), [&](size_t i) { parts[i].first->runPart(parts[i].second); });
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (splits[i]) background_->decoded(mine[i], splits[i]->image());
     }
     background_->waitFor(wanted);
     collect();  // and the rest start
@@ -354,10 +373,17 @@ std::vector<std::string> PictureCache::names() const {
     return out;
 }
 
+void PictureCache::letGo(std::shared_ptr<Texture>& texture) {
+    if (texture && texture.use_count() == 1) {
+        if (auto image = texture->takeImage()) removed_.push_back(std::move(image));
+    }
+}
+
 void PictureCache::removeUnused() {
     collect();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.use_count() == 1) {
+            letGo(it->second);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -367,6 +393,7 @@ void PictureCache::removeUnused() {
 
 void PictureCache::removeAll() {
     if (background_) background_->drop();
+    for (auto& [name, texture] : textures_) letGo(texture);
     textures_.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Image.h"
+#include "engine/PixelRelease.h"
 #include "engine/Texture.h"
 
 namespace eng {
@@ -31,6 +32,8 @@ public:
     static int defaultWorkers();
     // More than this many decoding threads are never started.
     static constexpr int kMostWorkers = 16;
+    // A picture a frame waits for is decoded in parts from this size on.
+    static constexpr long kSplitPixels = 512 * 384;
 
     // The cached texture, decoding the file on first use; null if it cannot be read.
     std::shared_ptr<Texture> load(const std::string& file);
@@ -39,8 +42,9 @@ public:
     // Caches every listed file at once with its size known and its pixels to
     // come: the workers decode them in the background, in list order, while
     // the calling thread goes on. A picture drawn before its pixels arrive
-    // is decoded then (the director decodes those of a frame together).
-    // Files whose size cannot be told cheaply are decoded now, as by preload.
+    // is decoded then (the director decodes those of a frame together, big
+    // ones in parts on every worker). Files whose size cannot be told
+    // cheaply are decoded now, as by preload.
     size_t preloadInBackground(const std::vector<std::string>& files);
     // Hands pixels decoded in the background to their textures, and starts the
     // workers on pictures added since; every frame, and after a frame's finish().
@@ -55,13 +59,24 @@ public:
     size_t size() const { return textures_.size(); }
     std::vector<std::string> names() const;
 
+    // Pictures that nothing else holds go. Their pixels are freed on a thread
+    // of their own once freeRemoved() is called, which the director does at
+    // the next frame: until then the next scene's first pictures decode alone.
     void removeUnused();
     void removeAll();
+    void freeRemoved() { release_.add(std::move(removed_)); }
+    // Frees the removed pictures' pixels and returns once they are freed.
+    void waitForRelease() {
+        freeRemoved();
+        release_.wait();
+    }
 
 private:
     class Helpers;
     class Background;
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
+    // Hands the pixels of a texture nothing else holds to the release thread.
+    void letGo(std::shared_ptr<Texture>& texture);
 
     std::shared_ptr<PictureDecoder> decoder_;
     std::function<void(Texture&)> observer_;
@@ -69,6 +84,8 @@ private:
     int workers_ = 0;
     std::unique_ptr<Helpers> helpers_;
     std::unique_ptr<Background> background_;
+    std::vector<std::shared_ptr<Image>> removed_;
+    PixelRelease release_;
 };
 
 }  // namespace eng

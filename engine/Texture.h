@@ -33,6 +33,8 @@ public:
     void setBackendHandle(void* handle, std::function<void(void*)> destroy);
     // The back end may drop the pixels once it holds its own copy.
     void releaseImage() { image_.reset(); }
+    // The pixels, for whoever frees them once this texture goes.
+    std::shared_ptr<Image> takeImage() { return std::move(image_); }
 
 private:
     std::string file_;

@@ -12,6 +12,8 @@ public:
     std::shared_ptr<eng::Image> decode(const std::string& fullPath) override;
     // From the header of a PNG this decoder reads itself.
     bool measure(const std::string& fullPath, int& width, int& height) override;
+    // Inflated at once; unfiltered in row ranges that several threads can share.
+    std::unique_ptr<eng::SplitDecode> split(const std::string& fullPath) override;
 
 private:
     SdlPictureDecoder others_;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "FixturePictures.h"
@@ -87,6 +91,66 @@ TEST_F(BackgroundPreloadTest, AFrameDrawnAtOnceShowsEveryPicture) {
     const auto* px = static_cast<const uint8_t*>(frame->surface()->pixels) + 384 * frame->surface()->pitch + 512 * 4;
     EXPECT_EQ(px[0], 0x20);
     EXPECT_EQ(px[2], 0xc0);
+}
+
+// Says every picture is big; decodes whole pictures as 1 x 1 and split ones
+// in four parts, noting the threads the parts ran on.
+class SplittingDecoder : public eng::PictureDecoder {
+public:
+    class Parts : public eng::SplitDecode {
+    public:
+        explicit Parts(SplittingDecoder& owner) : owner_(owner) {}
+        int parts() const override { return 4; }
+        void runPart(int) override {
+            std::unique_lock<std::mutex> lock(owner_.mutex);
+            owner_.partThreads.insert(std::this_thread::get_id());
+            ++owner_.partsRun;
+            owner_.started.notify_all();
+            // Each part waits a while for another thread to take a part too.
+            owner_.started.wait_for(lock, std::chrono::seconds(2), [&] { return owner_.partThreads.size() > 1; });
+        }
+        std::shared_ptr<eng::Image> image() override { return owner_.made(0x5a); }
+
+    private:
+        SplittingDecoder& owner_;
+    };
+    std::shared_ptr<eng::Image> decode(const std::string&) override {
+        ++wholes;
+        return made(0x11);
+    }
+    bool measure(const std::string&, int& w, int& h) override {
+        w = 1024;
+        h = 768;
+        return true;
+    }
+    std::unique_ptr<eng::SplitDecode> split(const std::string&) override { return std::make_unique<Parts>(*this); }
+    std::shared_ptr<eng::Image> made(uint8_t value) {
+        auto* px = new uint8_t[4]{value, value, value, 255};
+        return std::make_shared<eng::Image>(1, 1, 4, px, [px] { delete[] px; });
+    }
+    std::mutex mutex;
+    std::condition_variable started;
+    std::set<std::thread::id> partThreads;
+    int partsRun = 0;
+    std::atomic<int> wholes{0};
+};
+
+TEST_F(BackgroundPreloadTest, ABigPictureTheFrameWaitsForIsDecodedInPartsOnEveryWorker) {
+    auto& pictures = Director::instance().pictures();
+    auto decoder = std::make_shared<SplittingDecoder>();
+    pictures.setDecoder(decoder);
+    pictures.preloadInBackground({files_[0]});
+    auto big = pictures.load(files_[0]);
+    ASSERT_TRUE(big && big->pending());
+    pictures.finish(*big);
+    ASSERT_FALSE(big->pending());
+    ASSERT_TRUE(big->image());
+    EXPECT_EQ(big->image()->pixels()[0], 0x5a);
+    EXPECT_EQ(decoder->wholes, 0);
+    std::lock_guard<std::mutex> lock(decoder->mutex);
+    EXPECT_EQ(decoder->partsRun, 4);
+    // The parts are shared out, not run one after another on the main thread.
+    EXPECT_GT(decoder->partThreads.size(), 1u);
 }
 
 TEST_F(BackgroundPreloadTest, LeavingWhileDecodingDropsTheRestSafely) {

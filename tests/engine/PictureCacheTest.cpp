@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FixturePictures.h"
@@ -64,5 +66,38 @@ TEST_P(PictureCacheTest, PreloadCachesEveryReadablePictureOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, PictureCacheTest, ::testing::Values(0, 1, 2, 4, 64));
+
+// Makes small pictures whose freeing it notes, and on which thread.
+class FreeNotingDecoder : public eng::PictureDecoder {
+public:
+    std::shared_ptr<eng::Image> decode(const std::string&) override {
+        auto* pixels = new uint8_t[4 * 4 * 4]();
+        return std::make_shared<eng::Image>(4, 4, 16, pixels, [this, pixels] {
+            delete[] pixels;
+            std::lock_guard<std::mutex> lock(mutex);
+            freedOn.push_back(std::this_thread::get_id());
+        });
+    }
+    std::mutex mutex;
+    std::vector<std::thread::id> freedOn;
+};
+
+TEST_F(PictureCacheTest, RemovedPicturesAreFreedOffTheMainThreadAndHeldOnesKeepTheirPixels) {
+    auto& cache = Director::instance().pictures();
+    auto decoder = std::make_shared<FreeNotingDecoder>();
+    cache.setDecoder(decoder);
+    auto held = cache.load(name(1));
+    auto heldPixels = cache.load(name(2))->takeImage();  // as a window keeping a copy would
+    for (int i = 3; i <= kPictures; ++i) ASSERT_TRUE(cache.load(name(i)));
+
+    cache.removeAll();
+    cache.waitForRelease();
+    std::lock_guard<std::mutex> lock(decoder->mutex);
+    EXPECT_EQ(decoder->freedOn.size(), static_cast<size_t>(kPictures - 2));
+    for (auto id : decoder->freedOn) EXPECT_NE(id, std::this_thread::get_id());
+    ASSERT_TRUE(held->image());
+    EXPECT_EQ(held->image()->width(), 4);
+    EXPECT_EQ(heldPixels->pitch(), 16);
+}
 
 }  // namespace
