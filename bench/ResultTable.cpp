@@ -22,6 +22,11 @@ void ResultTable::atMost(const std::string& figure, double measured, double limi
     rows_.push_back(Row{figure, seconds(measured), seconds(limit), ratio, goal, limit > 0 && ratio <= most, applies});
 }
 
+void ResultTable::floor(const std::string& figure, double measured, double limit) {
+    rows_.push_back(
+        Row{figure, seconds(measured), seconds(limit), limit > 0 ? measured / limit : 0, "(floor)", true, false});
+}
+
 bool ResultTable::allPass() const {
     return std::all_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.pass || !r.applies; });
 }

@@ -19,6 +19,8 @@ public:
     // A row whose goal is "ratio <= most".
     void atMost(const std::string& figure, double measuredSeconds, double limitSeconds, double most,
                 bool applies = true);
+    // A row that shows how far a time is from its floor, with no goal to meet.
+    void floor(const std::string& figure, double measuredSeconds, double limitSeconds);
     // A row of counts or sizes rather than times.
     void add(Row row) { rows_.push_back(std::move(row)); }
     // A line printed under the table.

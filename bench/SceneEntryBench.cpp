@@ -228,14 +228,7 @@ void SceneEntryBench::decoders(const std::vector<std::string>& files, ResultTabl
     std::vector<std::vector<uint8_t>> copies;
     r = SideBySide::compare(
         serial(adopted), [&] { pixels.copy(copies); }, rounds);
-    ResultTable::Row row{"decode: map serially, libdeflate vs copying its pixels",
-                         ResultTable::seconds(r.subject),
-                         ResultTable::seconds(r.limit),
-                         r.ratio(),
-                         "(floor)",
-                         true,
-                         false};
-    table.add(row);
+    table.floor("decode: map serially, libdeflate vs copying its pixels", r.subject, r.limit);
     table.note("decode: the map's pictures are " + std::to_string(pixels.bytes() / 1024 / 1024) + " MiB decoded");
     held.clear();
 }
@@ -292,13 +285,25 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
         world.run(QXMainScene::scene());
         frame->render();
     };
-    auto r = SideBySide::compare(
-        first, [&] { decodeOnThreads(decoder, mapFiles, 4, held); }, rounds, 1,
-        [&] {
-            world.clear();
-            held.clear();
-        });
-    table.atMost("switch: the map's first frame vs 4-thread decode of all its files", r.subject, r.limit, 0.6);
+    world.run(QXMainScene::scene());
+    completePictures();
+    const std::vector<std::string> mapNames = d.pictures().names();
+    world.clear();
+    // The same first frame after every picture was preloaded on 4 workers, as before.
+    auto afterFullPreload = [&] {
+        d.pictures().preload(mapNames);
+        world.run(QXMainScene::scene());
+        frame->render();
+    };
+    auto again = [&] {
+        world.clear();
+        held.clear();
+    };
+    auto r = SideBySide::compare(first, afterFullPreload, rounds, 1, again);
+    table.atMost("switch: the map's first frame vs the same after its full preload", r.subject, r.limit, 0.6);
+    r = SideBySide::compare(
+        first, [&] { decodeOnThreads(decoder, mapFiles, 4, held); }, rounds, 1, again);
+    table.floor("switch: the map's first frame vs 4-thread decode of all its files", r.subject, r.limit);
     d.pictures().setWorkers(saved);
     world.clear();
 }

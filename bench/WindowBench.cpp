@@ -29,6 +29,7 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/ScreenChanges.h"
+#include "framework/SceneRoutes.h"
 #include "map/QXMainScene.h"
 #include "platform/OffscreenFrame.h"
 #include "platform/PngPictureDecoder.h"
@@ -164,6 +165,18 @@ private:
     std::string display_;
 };
 
+// Frames of the running scene after which something on screen changed.
+int changesIn600Frames() {
+    int changed = 0;
+    eng::ScreenChanges::shown();
+    for (int i = 0; i < 600; ++i) {
+        BenchWorld::frame();
+        changed += eng::ScreenChanges::pending() ? 1 : 0;
+        eng::ScreenChanges::shown();
+    }
+    return changed;
+}
+
 std::string percent(double share) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f %%", 100 * share);
@@ -208,13 +221,7 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int) {
                 << ' ' << p.dst.size.width << ' ' << p.dst.size.height << ' ' << p.flipX << '\n';
         }
     }
-    int changed = 0;
-    eng::ScreenChanges::shown();
-    for (int i = 0; i < 600; ++i) {
-        BenchWorld::frame();
-        changed += eng::ScreenChanges::pending() ? 1 : 0;
-        eng::ScreenChanges::shown();
-    }
+    int changed = changesIn600Frames();
     double rate = std::max(1.0, changed / 10.0);  // changes a second
     double decoded = 0;
     for (const auto& name : d.pictures().names()) {
@@ -248,6 +255,30 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int) {
     table.add(ResultTable::Row{"window: idle map CPU vs presenting at 60 Hz", percent(game.cpuShare),
                                percent(presented.cpuShare), ran ? game.cpuShare / presented.cpuShare : 0, "(floor)",
                                true, false});
+    // Scenes left without a touch: find the goods shows a hint every 10 s and
+    // is otherwise still; nothing in the sticker book moves at all.
+    const struct {
+        Route route;
+        const char* figure;
+    } resting[] = {
+        {Route::FindGoods, "window: find the goods, no touch (a hint each 10 s), CPU vs presenting at 60 Hz"},
+        {Route::Stickers, "window: sticker book, nothing changing, CPU vs presenting at 60 Hz"}};
+    for (const auto& [route, figure] : resting) {
+        // How often its screen changes once settled, measured here as for the map.
+        world.clear();
+        world.run(SceneRoutes::make(route));
+        BenchWorld::frames(180);
+        table.note(std::string("window: ") + SceneRoutes::name(route) + " changes " +
+                   std::to_string(changesIn600Frames()) + " of 600 frames after 3 s");
+        world.clear();
+        std::vector<std::string> args{self(), "--window-game", SceneRoutes::name(route)};
+        args.insert(args.end(), gameArgs.begin() + 1, gameArgs.end());
+        Measured rest = measure(args, x.display());
+        bool restRan = rest.cpuShare >= 0 && presented.cpuShare > 0;
+        table.add(ResultTable::Row{figure, percent(rest.cpuShare), percent(presented.cpuShare),
+                                   restRan ? rest.cpuShare / presented.cpuShare : 0, "<= 2.00",
+                                   restRan && rest.cpuShare <= 2 * presented.cpuShare});
+    }
     double above = quiet.resident - presented.resident;
     table.add(ResultTable::Row{"window: memory at the map above an empty window", mebibytes(above), mebibytes(decoded),
                                decoded > 0 ? above / decoded : 0, "<= 1.20",

@@ -9,6 +9,7 @@
 #include "FrameBench.h"
 #include "HeadlessBench.h"
 #include "MemoryBench.h"
+#include "RestingApp.h"
 #include "ResultTable.h"
 #include "SceneEntryBench.h"
 #include "StoreBench.h"
@@ -33,6 +34,8 @@ void usage(const char* program) {
 int main(int argc, char** argv) {
     // The window figure runs this program again as its floor.
     if (argc > 1 && !std::strcmp(argv[1], "--window-floor")) return WindowBench::floor(argc, argv);
+    // And the game opened straight into one scene, to leave at rest.
+    if (argc > 1 && !std::strcmp(argv[1], "--window-game")) return RestingApp::main(argc, argv);
     int rounds = 15;
     int trips = 1000;
     std::string only;
