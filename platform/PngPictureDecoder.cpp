@@ -1,6 +1,8 @@
 #include "platform/PngPictureDecoder.h"
 
+#include <fcntl.h>
 #include <libdeflate.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -249,9 +251,13 @@ private:
 
 bool PngPictureDecoder::measure(const std::string& fullPath, int& width, int& height) {
     if (!endsWithPng(fullPath)) return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(fullPath.c_str(), "rb"), &std::fclose);
+    // Every scene measures all its pictures at entry: one small read each, without a stream's buffer.
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     unsigned char head[33];
-    if (!f || std::fread(head, 1, sizeof head, f.get()) != sizeof head) return false;
+    ssize_t got = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof head)) return false;
     // The signature, then the header chunk with its check, of a kind decoded here.
     if (std::memcmp(head, kSignature, 8) != 0 || bigEndian(head + 8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0 ||
         libdeflate_crc32(0, head + 12, 17) != bigEndian(head + 29))
