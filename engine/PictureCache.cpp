@@ -287,11 +287,17 @@ size_t PictureCache::preloadInBackground(const std::vector<std::string>& files) 
         if (textures_.count(f) || !listed.insert(f).second) continue;
         std::string p = Files::fullPath(f);
         if (p.empty()) continue;
-        int w = 0, h = 0;
-        if (!decoder_->measure(p, w, h)) {
-            now.push_back(f);
-            continue;
+        // The pack does not change while the game runs: each file is measured once.
+        auto known = sizes_.find(p);
+        if (known == sizes_.end()) {
+            int mw = 0, mh = 0;
+            if (!decoder_->measure(p, mw, mh)) {
+                now.push_back(f);
+                continue;
+            }
+            known = sizes_.emplace(p, std::make_pair(mw, mh)).first;
         }
+        auto [w, h] = known->second;
         auto tex = std::make_shared<Texture>(f, w, h);
         textures_[f] = tex;
         jobs.push_back(Background::Job{tex, p, decoder_, nullptr, Background::kWaiting});

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Image.h"
@@ -19,7 +20,10 @@ public:
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    void setDecoder(std::shared_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
+    void setDecoder(std::shared_ptr<PictureDecoder> decoder) {
+        decoder_ = std::move(decoder);
+        sizes_.clear();
+    }
     // Told of every texture as it is cached, on the main thread: a window
     // makes its own copy there and may let the decoded pixels go.
     void setTextureObserver(std::function<void(Texture&)> observer) { observer_ = std::move(observer); }
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<Helpers> helpers_;
     std::unique_ptr<Background> background_;
     std::vector<std::shared_ptr<Image>> removed_;
+    std::unordered_map<std::string, std::pair<int, int>> sizes_;  // by full path
     PixelRelease release_;
 };
 

@@ -98,6 +98,11 @@ public:
     bool unfilterBlock(size_t y, size_t from, size_t to, bool& opaque);
     size_t width() const { return width_; }
     size_t height() const { return height_; }
+    // Row y's filter does not look at the row above.
+    bool standsAlone(size_t y) const {
+        unsigned char filter = raw_[y * (stride_ + 1)];
+        return y == 0 || filter == 0 || filter == 1;
+    }
     // Once every row is unfiltered.
     void dropRows() { raw_.reset(); }
     std::shared_ptr<eng::Image> image(bool opaque);
@@ -199,32 +204,45 @@ std::shared_ptr<eng::Image> Inflated::image(bool opaque) {
         [pixels] { std::free(pixels); }, opaque);
 }
 
-// A big picture a frame waits for, unfiltered by several threads at once:
-// each part is a band of columns, and works down the rows a step behind the
-// part to its left, whose last pixels each row's filters may read.
+// A big picture a frame waits for, unfiltered by several threads at once.
+// Where the PNG's own filters allow it, each part is a band of rows starting
+// at a row that does not look at the row above, and the parts need nothing of
+// each other. Otherwise each part is a band of columns and works down the
+// rows a step behind the part to its left, whose last pixels a row's filter
+// may read.
 class PngParts : public eng::SplitDecode {
 public:
     PngParts(std::unique_ptr<Inflated> png, std::string path, SdlPictureDecoder& others)
         : png_(std::move(png)), path_(std::move(path)), others_(others) {
-        const size_t w = png_->width();
-        const size_t parts = std::clamp<size_t>(w / kNarrowest, 1, kMostParts);
-        for (size_t k = 0; k <= parts; ++k) edges_.push_back(k * w / parts);
-        done_ = std::make_unique<std::atomic<size_t>[]>(parts);
-        left_ = static_cast<int>(parts);
+        byRows_ = rowBands();
+        if (!byRows_) {
+            const size_t w = png_->width();
+            const size_t parts = std::clamp<size_t>(w / kNarrowest, 1, kMostParts);
+            edges_.clear();
+            for (size_t k = 0; k <= parts; ++k) edges_.push_back(k * w / parts);
+        }
+        done_ = std::make_unique<std::atomic<size_t>[]>(edges_.size());
+        left_ = parts();
     }
     int parts() const override { return static_cast<int>(edges_.size()) - 1; }
     void runPart(int i) override {
         auto k = static_cast<size_t>(i);
         bool opaque = true;
-        for (size_t y = 0; y < png_->height(); ++y) {
-            // Parts are taken in order, so the one to the left is running or done.
-            if (k > 0) {
-                for (int spins = 0; done_[k - 1].load(std::memory_order_acquire) <= y; ++spins) {
-                    if (spins > 64) std::this_thread::yield();
-                }
+        if (byRows_) {
+            for (size_t y = edges_[k]; y < edges_[k + 1] && !failed_; ++y) {
+                if (!png_->unfilterBlock(y, 0, png_->width(), opaque)) failed_ = true;
             }
-            if (!failed_ && !png_->unfilterBlock(y, edges_[k], edges_[k + 1], opaque)) failed_ = true;
-            done_[k].store(y + 1, std::memory_order_release);
+        } else {
+            for (size_t y = 0; y < png_->height(); ++y) {
+                // Parts are taken in order, so the one to the left is running or done.
+                if (k > 0) {
+                    for (int spins = 0; done_[k - 1].load(std::memory_order_acquire) <= y; ++spins) {
+                        if (spins > 64) std::this_thread::yield();
+                    }
+                }
+                if (!failed_ && !png_->unfilterBlock(y, edges_[k], edges_[k + 1], opaque)) failed_ = true;
+                done_[k].store(y + 1, std::memory_order_release);
+            }
         }
         if (!opaque) seeThrough_ = true;
         // The last part to end lets the inflated rows go, off the thread that waits for the picture.
@@ -236,12 +254,34 @@ public:
     }
 
 private:
+    // Row bands starting near each quarter of the picture; false when no
+    // such bands share the rows out evenly enough.
+    bool rowBands() {
+        const size_t h = png_->height();
+        edges_ = {0};
+        for (size_t k = 1; k < kMostParts; ++k) {
+            const size_t target = k * h / kMostParts;
+            size_t best = 0;
+            for (size_t d = 0; d < h / (4 * kMostParts) && !best; ++d) {
+                if (target + d < h && png_->standsAlone(target + d))
+                    best = target + d;
+                else if (d <= target && target - d > edges_.back() && png_->standsAlone(target - d))
+                    best = target - d;
+            }
+            if (!best || best <= edges_.back()) return false;
+            edges_.push_back(best);
+        }
+        edges_.push_back(h);
+        return true;
+    }
+
     static constexpr size_t kMostParts = 4;
     static constexpr size_t kNarrowest = 128;  // pixels a part
     std::unique_ptr<Inflated> png_;
     std::string path_;
     SdlPictureDecoder& others_;
-    std::vector<size_t> edges_;
+    bool byRows_ = false;
+    std::vector<size_t> edges_;  // rows or columns
     std::unique_ptr<std::atomic<size_t>[]> done_;
     std::atomic<int> left_{0};
     std::atomic<bool> failed_{false}, seeThrough_{false};

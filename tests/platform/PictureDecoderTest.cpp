@@ -140,6 +140,8 @@ TEST(PictureDecoder, SplitDecodeGivesTheWholeDecodesPixels) {
                                                             : y % 53 == 0 ? 0
                                                                           : 2 + y % 3; }), 600, 4},
         {"mixed_rgb.png", 3, pattern(120, [](size_t y) { return y % 41 == 3 ? 1 : 4 - y % 2; }), 600, 4},
+        // Rows that stand alone every few rows: shared out in bands of rows.
+        {"banded.png", 4, pattern(120, [](size_t y) { return y % 6 == 0 ? 1 : 2 + y % 3; }), 600, 4},
         // Every row after the first needs the one above and the pixel to its left.
         {"chained.png", 4, pattern(120, [](size_t y) { return y == 0 ? 1 : 2 + y % 3; }), 600, 4},
         // Too narrow to share out.
