@@ -251,21 +251,8 @@ size_t PictureCache::preload(const std::vector<std::string>& files) {
         paths.push_back(p);
     }
     std::vector<std::shared_ptr<Image>> images(todo.size());
-    if (decoder_) {
-        // Workers only decode; the cache itself is touched on this thread,
-        // which decodes alongside them rather than wait idle.
-        std::atomic<size_t> next{0};
-        std::function<void()> work = [&] {
-            for (size_t i; (i = next.fetch_add(1)) < paths.size();) images[i] = decoder_->decode(paths[i]);
-        };
-        int n = std::min({workers_, kMostWorkers, static_cast<int>(todo.size())});
-        if (n <= 1) {
-            work();
-        } else {
-            if (!helpers_) helpers_ = std::make_unique<Helpers>();
-            helpers_->run(n - 1, work);
-        }
-    }
+    // Workers only decode; the cache itself is touched on this thread.
+    if (decoder_) onWorkers(paths.size(), [&](size_t i) { images[i] = decoder_->decode(paths[i]); });
     for (size_t i = 0; i < todo.size(); ++i) make(todo[i], std::move(images[i]));
 #ifdef __GLIBC__
     // Decoding leaves large freed blocks in the threads' heaps, and so do
@@ -338,26 +325,13 @@ void PictureCache::finish(const std::vector<Texture*>& textures) {
     }
     if (wanted.empty()) return;
     std::vector<Background::Job*> mine = background_->claim(wanted);
-    const int n = std::min(workers_, kMostWorkers);
-    auto together = [&](size_t count, const std::function<void(size_t)>& each) {
-        std::atomic<size_t> next{0};
-        std::function<void()> work = [&] {
-            for (size_t i; (i = next.fetch_add(1)) < count;) each(i);
-        };
-        int threads = std::min(n, static_cast<int>(count));
-        if (threads <= 1) {
-            work();
-        } else {
-            if (!helpers_) helpers_ = std::make_unique<Helpers>();
-            helpers_->run(threads - 1, work);
-        }
-    };
     // Big pictures are split so that a frame waiting for one full-screen
     // picture waits for a share of it on each worker, not all of it on one.
+    const bool sharing = std::min(workers_, kMostWorkers) > 1;
     std::vector<std::unique_ptr<SplitDecode>> splits(mine.size());
-    together(mine.size(), [&](size_t i) {
+    onWorkers(mine.size(), [&](size_t i) {
         Background::Job* job = mine[i];
-        if (n > 1 && static_cast<long>(job->texture->width()) * job->texture->height() >= kSplitPixels)
+        if (sharing && static_cast<long>(job->texture->width()) * job->texture->height() >= kSplitPixels)
             splits[i] = job->decoder->split(job->path);
         if (!splits[i]) background_->decoded(job, job->decoder->decode(job->path));
     });
@@ -365,12 +339,27 @@ void PictureCache::finish(const std::vector<Texture*>& textures) {
     for (auto& s : splits) {
         for (int p = 0; s && p < s->parts(); ++p) parts.emplace_back(s.get(), p);
     }
-    together(parts.size(), [&](size_t i) { parts[i].first->runPart(parts[i].second); });
+    onWorkers(parts.size(), [&](size_t i) { parts[i].first->runPart(parts[i].second); });
     for (size_t i = 0; i < mine.size(); ++i) {
         if (splits[i]) background_->decoded(mine[i], splits[i]->image());
     }
     background_->waitFor(wanted);
     collect();  // and the rest start
+}
+
+void PictureCache::onWorkers(size_t count, const std::function<void(size_t)>& each) {
+    // The calling thread takes its share rather than wait idle.
+    std::atomic<size_t> next{0};
+    std::function<void()> work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < count;) each(i);
+    };
+    int threads = std::min({workers_, kMostWorkers, static_cast<int>(count)});
+    if (threads <= 1) {
+        work();
+    } else {
+        if (!helpers_) helpers_ = std::make_unique<Helpers>();
+        helpers_->run(threads - 1, work);
+    }
 }
 
 std::vector<std::string> PictureCache::names() const {

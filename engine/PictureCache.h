@@ -81,6 +81,8 @@ private:
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
     // Hands the pixels of a texture nothing else holds to the release thread.
     void letGo(std::shared_ptr<Texture>& texture);
+    // each(0) … each(count - 1), shared out over the workers, this thread included.
+    void onWorkers(size_t count, const std::function<void(size_t)>& each);
 
     std::shared_ptr<PictureDecoder> decoder_;
     std::function<void(Texture&)> observer_;
