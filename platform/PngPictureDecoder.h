@@ -12,7 +12,9 @@ public:
     std::shared_ptr<eng::Image> decode(const std::string& fullPath) override;
     // From the header of a PNG this decoder reads itself.
     bool measure(const std::string& fullPath, int& width, int& height) override;
-    // Inflated at once; unfiltered in row ranges that several threads can share.
+    // Read and made ready for several threads to share: in the bands between
+    // its restart points where the file has them, else inflated at once and
+    // unfiltered in row or column ranges.
     std::unique_ptr<eng::SplitDecode> split(const std::string& fullPath) override;
 
 private:

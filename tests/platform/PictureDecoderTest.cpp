@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +18,7 @@
 #include "Fixtures.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/PictureCache.h"
 #include "platform/HeadlessAudioOutput.h"
 #include "platform/PngPictureDecoder.h"
 #include "platform/SdlPictureDecoder.h"
@@ -80,10 +83,15 @@ TEST(PictureDecoder, PngPixelsAreSdlImagesAndOtherFilesGoToSdlImage) {
     }
 }
 
+// How the restart points of a fixture are written.
+enum class Restarts { None, Right, FirstMisplaced, OneOffByAByte };
+
 // A PNG of random filtered rows with the given filter per row: the filters
-// decide which rows a split decode may start a part at.
+// decide which rows a split decode may start a part at. With restart points
+// the rows go in stored blocks, each band's data starting at its point.
 void writeFilteredPng(const std::string& path, int width, int channels, const std::vector<uint8_t>& filters,
-                      unsigned seed) {
+                      unsigned seed, const std::vector<uint32_t>& restartRows = {},
+                      Restarts restarts = Restarts::None) {
     const size_t stride = static_cast<size_t>(width * channels);
     std::vector<uint8_t> raw;
     for (uint8_t f : filters) {
@@ -93,41 +101,76 @@ void writeFilteredPng(const std::string& path, int width, int channels, const st
             raw.push_back(static_cast<uint8_t>(seed >> 16));
         }
     }
-    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
-    std::vector<uint8_t> packed(libdeflate_zlib_compress_bound(c, raw.size()));
-    packed.resize(libdeflate_zlib_compress(c, raw.data(), raw.size(), packed.data(), packed.size()));
-    libdeflate_free_compressor(c);
+    auto be = [](std::vector<uint8_t>& to, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    std::vector<uint8_t> packed, table;
+    if (restarts == Restarts::None) {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+        packed.resize(libdeflate_zlib_compress_bound(c, raw.size()));
+        packed.resize(libdeflate_zlib_compress(c, raw.data(), raw.size(), packed.data(), packed.size()));
+        libdeflate_free_compressor(c);
+    } else {
+        packed = {0x78, 0x01};
+        for (size_t k = 0; k < restartRows.size(); ++k) {
+            uint32_t at = static_cast<uint32_t>(packed.size());
+            if ((restarts == Restarts::FirstMisplaced && k == 0) || (restarts == Restarts::OneOffByAByte && k == 2))
+                ++at;
+            be(table, restartRows[k]);
+            be(table, at);
+            const size_t from = restartRows[k] * (stride + 1);
+            const size_t to = k + 1 < restartRows.size() ? restartRows[k + 1] * (stride + 1) : raw.size();
+            for (size_t b = from; b < to;) {
+                const auto n = static_cast<uint16_t>(std::min<size_t>(to - b, 0xffff));
+                const bool final = k + 1 == restartRows.size() && b + n == to;
+                packed.insert(packed.end(),
+                              {static_cast<uint8_t>(final ? 1 : 0), static_cast<uint8_t>(n),
+                               static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n), static_cast<uint8_t>(~n >> 8)});
+                packed.insert(packed.end(), raw.begin() + static_cast<std::ptrdiff_t>(b),
+                              raw.begin() + static_cast<std::ptrdiff_t>(b + n));
+                b += n;
+            }
+        }
+        be(packed, libdeflate_adler32(1, raw.data(), raw.size()));
+    }
     std::ofstream out(path, std::ios::binary);
     auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-        std::vector<uint8_t> body(type, type + 4);
+        std::vector<uint8_t> length, body(type, type + 4), check;
+        be(length, static_cast<uint32_t>(data.size()));
         body.insert(body.end(), data.begin(), data.end());
-        auto be = [&](uint32_t v) {
-            const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                               static_cast<char>(v)};
-            out.write(b, 4);
-        };
-        be(static_cast<uint32_t>(data.size()));
-        out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-        be(libdeflate_crc32(0, body.data(), body.size()));
+        be(check, libdeflate_crc32(0, body.data(), body.size()));
+        for (const auto* part : {&length, &body, &check})
+            out.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
     };
     out.write("\x89PNG\r\n\x1a\n", 8);
     const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(filters.size());
-    chunk("IHDR", {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
-                   static_cast<uint8_t>(w), static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
-                   static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h), 8,
-                   static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0});
+    std::vector<uint8_t> header;
+    be(header, w);
+    be(header, h);
+    header.insert(header.end(), {8, static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0});
+    chunk("IHDR", header);
+    if (!table.empty()) chunk("rsPT", table);
     chunk("IDAT", packed);
     chunk("IEND", {});
+}
+
+std::vector<uint8_t> filterPattern(size_t rows, size_t (*filterOf)(size_t)) {
+    std::vector<uint8_t> f;
+    for (size_t y = 0; y < rows; ++y) f.push_back(static_cast<uint8_t>(filterOf(y)));
+    return f;
+}
+
+// Runs every part on a thread of its own.
+std::shared_ptr<eng::Image> decodeInParts(eng::SplitDecode& split) {
+    std::vector<std::thread> threads;
+    for (int p = 0; p < split.parts(); ++p) threads.emplace_back([&, p] { split.runPart(p); });
+    for (auto& t : threads) t.join();
+    return split.image();
 }
 
 // A picture decoded in parts on several threads has the pixels of one decoded whole.
 TEST(PictureDecoder, SplitDecodeGivesTheWholeDecodesPixels) {
     TempDir dir;
-    auto pattern = [](size_t rows, auto filterOf) {
-        std::vector<uint8_t> f;
-        for (size_t y = 0; y < rows; ++y) f.push_back(static_cast<uint8_t>(filterOf(y)));
-        return f;
-    };
     struct Case {
         const char* name;
         int channels;
@@ -136,18 +179,20 @@ TEST(PictureDecoder, SplitDecodeGivesTheWholeDecodesPixels) {
         int parts;  // how many the decoder makes, 0 for "not readable"
     };
     const std::vector<Case> cases{
-        {"mixed.png", 4, pattern(120, [](size_t y) { return y % 37 == 5   ? 1
+        {"mixed.png", 4,
+         filterPattern(120, [](size_t y) -> size_t { return y % 37 == 5   ? 1
                                                             : y % 53 == 0 ? 0
                                                                           : 2 + y % 3; }), 600, 4},
-        {"mixed_rgb.png", 3, pattern(120, [](size_t y) { return y % 41 == 3 ? 1 : 4 - y % 2; }), 600, 4},
+        {"mixed_rgb.png", 3, filterPattern(120, [](size_t y) -> size_t { return y % 41 == 3 ? 1 : 4 - y % 2; }), 600,
+         4},
         // Rows that stand alone every few rows: shared out in bands of rows.
-        {"banded.png", 4, pattern(120, [](size_t y) { return y % 6 == 0 ? 1 : 2 + y % 3; }), 600, 4},
+        {"banded.png", 4, filterPattern(120, [](size_t y) -> size_t { return y % 6 == 0 ? 1 : 2 + y % 3; }), 600, 4},
         // Every row after the first needs the one above and the pixel to its left.
-        {"chained.png", 4, pattern(120, [](size_t y) { return y == 0 ? 1 : 2 + y % 3; }), 600, 4},
+        {"chained.png", 4, filterPattern(120, [](size_t y) -> size_t { return y == 0 ? 1 : 2 + y % 3; }), 600, 4},
         // Too narrow to share out.
-        {"narrow.png", 4, pattern(120, [](size_t y) { return 4 - y % 3; }), 97, 1},
+        {"narrow.png", 4, filterPattern(120, [](size_t y) -> size_t { return 4 - y % 3; }), 97, 1},
         // A filter that does not exist, deep down.
-        {"bad_filter.png", 4, pattern(120, [](size_t y) { return y == 100 ? 9 : 4; }), 600, 0},
+        {"bad_filter.png", 4, filterPattern(120, [](size_t y) -> size_t { return y == 100 ? 9 : 4; }), 600, 0},
     };
     platform::PngPictureDecoder ours;
     platform::SdlPictureDecoder sdl;
@@ -157,10 +202,7 @@ TEST(PictureDecoder, SplitDecodeGivesTheWholeDecodesPixels) {
         auto split = ours.split(dir.file(c.name));
         ASSERT_TRUE(split);
         EXPECT_EQ(split->parts(), c.parts ? c.parts : 4);
-        std::vector<std::thread> threads;
-        for (int p = 0; p < split->parts(); ++p) threads.emplace_back([&, p] { split->runPart(p); });
-        for (auto& t : threads) t.join();
-        auto parts = split->image();
+        auto parts = decodeInParts(*split);
         auto whole = ours.decode(dir.file(c.name));
         auto reference = sdl.decode(dir.file(c.name));
         ASSERT_EQ(parts != nullptr, c.parts != 0);
@@ -174,6 +216,126 @@ TEST(PictureDecoder, SplitDecodeGivesTheWholeDecodesPixels) {
         }
     }
     EXPECT_FALSE(ours.split(dir.file("missing.png")));
+}
+
+// With restart points each part inflates its own bands; points that do not
+// fit the data still give the right pixels, with a line saying why.
+TEST(PictureDecoder, RestartPointsLetEachPartInflateItsOwnBands) {
+    TempDir dir;
+    // Band starts filtered by the left pixel alone; every other row by the row above.
+    auto chained = filterPattern(120, [](size_t y) -> size_t { return y % 15 == 0 ? 1 : 2 + y % 3; });
+    struct Case {
+        const char* name;
+        int channels;
+        std::vector<uint32_t> restarts;
+        Restarts how;
+        std::vector<uint8_t> filters;
+        int parts;
+        const char* logged;  // the start of the line logged, or null
+    };
+    const std::vector<Case> cases{
+        {"four.png", 4, {0, 30, 60, 90}, Restarts::Right, chained, 4, nullptr},
+        {"eight_rgb.png", 3, {0, 15, 30, 45, 60, 75, 90, 105}, Restarts::Right, chained, 4, nullptr},
+        {"two.png", 4, {0, 45}, Restarts::Right, chained, 2, nullptr},
+        // Not a table to trust: split as if it had none.
+        {"misplaced.png",
+         4,
+         {0, 30, 60, 90},
+         Restarts::FirstMisplaced,
+         chained,
+         4,
+         "picture's restart points do not fit its rows"},
+        {"off_by_one.png",
+         4,
+         {0, 30, 60, 90},
+         Restarts::OneOffByAByte,
+         chained,
+         4,
+         "picture's bands do not decode on their own"},
+        // A band that starts on a row filtered with the row above.
+        {"needs_above.png",
+         4,
+         {0, 30, 61, 90},
+         Restarts::Right,
+         chained,
+         4,
+         "picture's bands do not decode on their own"},
+    };
+    std::vector<std::string> lines;
+    auto previous = eng::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    platform::PngPictureDecoder ours;
+    platform::SdlPictureDecoder sdl;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        writeFilteredPng(dir.file(c.name), 300, c.channels, c.filters, 11, c.restarts, c.how);
+        auto split = ours.split(dir.file(c.name));
+        ASSERT_TRUE(split);
+        EXPECT_EQ(split->parts(), c.parts);
+        auto parts = decodeInParts(*split);
+        auto reference = sdl.decode(dir.file(c.name));
+        ASSERT_TRUE(parts && reference);
+        EXPECT_TRUE(samePixels(*parts, *reference));
+        EXPECT_EQ(parts->opaque(), c.channels == 3);
+        // A whole decode reads the same stream.
+        auto whole = ours.decode(dir.file(c.name));
+        ASSERT_TRUE(whole);
+        EXPECT_TRUE(samePixels(*whole, *reference));
+        if (c.logged) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind(c.logged, 0), 0u) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+        }
+    }
+    eng::Log::setSink(previous);
+}
+
+// The chunk types of a PNG file, in order.
+std::vector<std::string> chunkTypes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> types;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&file[at]);
+        const size_t length = (size_t{p[0]} << 24) | (size_t{p[1]} << 16) | (size_t{p[2]} << 8) | p[3];
+        types.emplace_back(&file[at + 4], 4);
+        at += 12 + length;
+    }
+    return types;
+}
+
+// Every picture in the pack big enough to be decoded in parts has restart
+// points that work: its bands decode on their own to SDL_image's pixels.
+TEST(PictureDecoder, EveryBigPictureInThePackDecodesInBandsOfItsOwn) {
+    std::vector<std::string> lines;
+    auto previous = eng::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    platform::PngPictureDecoder ours;
+    platform::SdlPictureDecoder sdl;
+    int big = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ZOO_ASSET_DIR)) {
+        const std::string path = entry.path().string();
+        int w = 0, h = 0;
+        if (entry.path().extension() != ".png" || !ours.measure(path, w, h) ||
+            static_cast<long>(w) * h < eng::PictureCache::kSplitPixels)
+            continue;
+        SCOPED_TRACE(path);
+        ++big;
+        auto types = chunkTypes(path);
+        auto table = std::find(types.begin(), types.end(), "rsPT");
+        ASSERT_NE(table, types.end());
+        EXPECT_LT(table, std::find(types.begin(), types.end(), "IDAT"));
+        auto split = ours.split(path);
+        ASSERT_TRUE(split);
+        EXPECT_EQ(split->parts(), 4);
+        auto parts = decodeInParts(*split);
+        auto reference = sdl.decode(path);
+        ASSERT_TRUE(parts && reference);
+        EXPECT_TRUE(samePixels(*parts, *reference));
+    }
+    eng::Log::setSink(previous);
+    EXPECT_GE(big, 10);  // the full-screen backgrounds at least
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 TEST(HeadlessSound, NamesAMissingSoundOnceAndPlaysNothing) {

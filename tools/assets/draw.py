@@ -9,6 +9,8 @@ import pathlib
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
+from . import png_bands
+
 SS = 3  # supersampling factor
 
 OUTLINE = (58, 38, 30, 255)
@@ -210,7 +212,7 @@ def save_png(img, path):
     """Save without metadata so every run writes the same bytes."""
     path = pathlib.Path(path)
     path.parent.mkdir(parents=True, exist_ok=True)
-    img.save(path, "PNG", compress_level=6)
+    png_bands.save(img, path, compress_level=6)
 
 
 def scaled_into(img, w, h, scale, dx=0, dy=0, rotate=0):

@@ -10,6 +10,8 @@ import pathlib
 
 from PIL import Image, ImageDraw, ImageFont
 
+from . import png_bands
+
 SUPER = 2
 INK = (52, 36, 38, 255)        # the dark outline every shape gets
 WHITE = (255, 255, 255, 255)
@@ -180,7 +182,7 @@ class Canvas:
 def save(img, out, rel):
     path = pathlib.Path(out) / rel
     path.parent.mkdir(parents=True, exist_ok=True)
-    img.save(path, "PNG")
+    png_bands.save(img, path)
 
 
 def save_frames(out, prefix, count, draw_frame):
