@@ -16,6 +16,9 @@ public:
     virtual void popClip() = 0;
     // The part of the design space that can show anything right now.
     virtual Rect visibleArea() const = 0;
+    // The picture is about to be drawn and its pixels are still decoding:
+    // whatever drawing it needs besides them can be made now, meanwhile.
+    virtual void makeRoomFor(Texture& /*texture*/) {}
 };
 
 }  // namespace eng

@@ -106,7 +106,9 @@ void Director::draw(Canvas& canvas) {
     if (pictures_.pending()) {
         PictureProbe probe(canvas);
         running_->visit(probe, Affine{});
-        pictures_.finish(probe.found);
+        pictures_.finish(probe.found, [&] {
+            for (Texture* t : probe.found) canvas.makeRoomFor(*t);
+        });
     }
     pictures_.collect();
     running_->visit(canvas, Affine{});

@@ -31,8 +31,9 @@ public:
         for (auto& t : threads_) t.join();
     }
 
-    // Runs job on the calling thread and on `count` helpers at once; returns when all are done.
-    void run(int count, const std::function<void()>& job) {
+    // Runs job on `count` helpers and on the calling thread, which first does
+    // `first` if given; returns when all are done.
+    void run(int count, const std::function<void()>& job, const std::function<void()>& first = {}) {
         while (static_cast<int>(threads_.size()) < count) {
             size_t id = threads_.size();
             threads_.emplace_back([this, id] { serve(id); });
@@ -45,6 +46,7 @@ public:
             ++batch_;
         }
         wake_.notify_all();
+        if (first) first();
         job();
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [this] { return busy_ == 0; });
@@ -76,6 +78,47 @@ private:
     int busy_ = 0;
     unsigned long batch_ = 0;
     bool quit_ = false;
+};
+
+// What a frame waits for, as one queue the helpers and the calling thread
+// work through together: splitting a big picture adds its parts, which any
+// thread may take as soon as they are there.
+class PictureCache::FrameWork {
+public:
+    void add(std::function<void()> item) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            items_.push_back(std::move(item));
+        }
+        more_.notify_all();
+    }
+    // Takes items until none is left and none is running that could add more.
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (next_ < items_.size()) {
+                // Items are kept until the end: a running one may add more, which moves them.
+                std::function<void()> item = items_[next_++];
+                ++running_;
+                lock.unlock();
+                item();
+                lock.lock();
+                --running_;
+                if (next_ == items_.size() && running_ == 0) more_.notify_all();
+            } else if (running_ == 0) {
+                return;
+            } else {
+                more_.wait(lock);
+            }
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable more_;
+    std::vector<std::function<void()>> items_;
+    size_t next_ = 0;
+    int running_ = 0;
 };
 
 // Threads that decode pictures while the game goes on. Each job is a pending
@@ -317,29 +360,42 @@ void PictureCache::collect() {
 #endif
 }
 
-void PictureCache::finish(const std::vector<Texture*>& textures) {
-    if (!background_) return;
+void PictureCache::finish(const std::vector<Texture*>& textures, const std::function<void()>& meanwhile) {
     std::unordered_set<const Texture*> wanted;
     for (Texture* t : textures) {
         if (t && t->pending()) wanted.insert(t);
     }
-    if (wanted.empty()) return;
+    if (!background_ || wanted.empty()) {
+        if (meanwhile) meanwhile();
+        return;
+    }
     std::vector<Background::Job*> mine = background_->claim(wanted);
+    const int threads = std::min(workers_, kMostWorkers);
     // Big pictures are split so that a frame waiting for one full-screen
     // picture waits for a share of it on each worker, not all of it on one.
-    const bool sharing = std::min(workers_, kMostWorkers) > 1;
     std::vector<std::unique_ptr<SplitDecode>> splits(mine.size());
-    onWorkers(mine.size(), [&](size_t i) {
-        Background::Job* job = mine[i];
-        if (sharing && static_cast<long>(job->texture->width()) * job->texture->height() >= kSplitPixels)
-            splits[i] = job->decoder->split(job->path);
-        if (!splits[i]) background_->decoded(job, job->decoder->decode(job->path));
-    });
-    std::vector<std::pair<SplitDecode*, int>> parts;
-    for (auto& s : splits) {
-        for (int p = 0; s && p < s->parts(); ++p) parts.emplace_back(s.get(), p);
+    FrameWork queue;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        queue.add([&, i] {
+            Background::Job* job = mine[i];
+            if (threads > 1 && static_cast<long>(job->texture->width()) * job->texture->height() >= kSplitPixels)
+                splits[i] = job->decoder->split(job->path);
+            if (!splits[i]) {
+                background_->decoded(job, job->decoder->decode(job->path));
+                return;
+            }
+            for (int p = 0; p < splits[i]->parts(); ++p) queue.add([&, i, p] { splits[i]->runPart(p); });
+        });
     }
-    onWorkers(parts.size(), [&](size_t i) { parts[i].first->runPart(parts[i].second); });
+    std::function<void()> work = [&] { queue.work(); };
+    if (threads <= 1) {
+        if (meanwhile) meanwhile();
+        work();
+    } else {
+        if (!helpers_) helpers_ = std::make_unique<Helpers>();
+        // While the calling thread does what it has meanwhile, every worker decodes.
+        helpers_->run(meanwhile ? threads : threads - 1, work, meanwhile);
+    }
     for (size_t i = 0; i < mine.size(); ++i) {
         if (splits[i]) background_->decoded(mine[i], splits[i]->image());
     }

@@ -54,8 +54,9 @@ public:
     // workers on pictures added since; every frame, and after a frame's finish().
     void collect();
     // Gives pending textures their pixels now, decoding those not yet started
-    // together on the workers and waiting for the rest.
-    void finish(const std::vector<Texture*>& textures);
+    // together on the workers and waiting for the rest. `meanwhile` runs on
+    // the calling thread while they decode.
+    void finish(const std::vector<Texture*>& textures, const std::function<void()>& meanwhile = {});
     void finish(Texture& texture) { finish(std::vector<Texture*>{&texture}); }
     // Pictures still decoding in the background, or not yet handed over.
     bool pending() const;
@@ -77,6 +78,7 @@ public:
 
 private:
     class Helpers;
+    class FrameWork;
     class Background;
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
     // Hands the pixels of a texture nothing else holds to the release thread.

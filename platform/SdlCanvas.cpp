@@ -12,17 +12,22 @@ namespace {
 
 // What a texture's backend handle points at: one SDL texture per canvas
 // that has drawn it (the window and a screenshot canvas may both do so).
+struct Binding {
+    std::weak_ptr<SdlCanvas::Owner> owner;
+    SDL_Texture* texture;
+    bool filled;  // false while made ahead of the picture's pixels
+};
 struct Bindings {
-    std::vector<std::pair<std::weak_ptr<SdlCanvas::Owner>, SDL_Texture*>> entries;
+    std::vector<Binding> entries;
 };
 
 void destroyBindings(void* handle) {
     auto* b = static_cast<Bindings*>(handle);
-    for (auto& [weakOwner, tex] : b->entries) {
+    for (auto& e : b->entries) {
         // A canvas that is gone has already destroyed its textures.
-        if (auto owner = weakOwner.lock()) {
-            owner->textures.erase(tex);
-            SDL_DestroyTexture(tex);
+        if (auto owner = e.owner.lock()) {
+            owner->textures.erase(e.texture);
+            SDL_DestroyTexture(e.texture);
         }
     }
     delete b;
@@ -133,38 +138,72 @@ SDL_FPoint SdlCanvas::toPixels(eng::Vec2 p) const {
     return SDL_FPoint{p.x * scaleX_, (design_.height - p.y) * scaleY_};
 }
 
+SDL_Texture* SdlCanvas::newTexture(eng::Texture& texture, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    owner_->textures.insert(t);
+    auto* b = static_cast<Bindings*>(texture.backendHandle());
+    if (!b) {
+        b = new Bindings;
+        texture.setBackendHandle(b, destroyBindings);
+    }
+    b->entries.push_back(Binding{owner_, t, false});
+    return t;
+}
+
+void SdlCanvas::makeRoomFor(eng::Texture& texture) {
+    auto* b = static_cast<Bindings*>(texture.backendHandle());
+    if (b &&
+        std::any_of(b->entries.begin(), b->entries.end(), [&](const Binding& e) { return e.owner.lock() == owner_; }))
+        return;
+    // Making a texture clears its memory, for a full-screen picture a good
+    // share of its decode time: done now, that is off the frame's wait.
+    if (texture.width() > 0 && texture.height() > 0) newTexture(texture, texture.width(), texture.height());
+}
+
 SDL_Texture* SdlCanvas::textureFor(eng::Texture& texture) {
     // Still decoding: its pixels are needed now.
     if (texture.pending()) eng::Director::instance().pictures().finish(texture);
-    auto* b = static_cast<Bindings*>(texture.backendHandle());
-    if (b) {
-        std::erase_if(b->entries, [](const auto& e) { return e.first.expired(); });
-        for (const auto& [weakOwner, tex] : b->entries) {
-            if (weakOwner.lock() == owner_) return tex;
+    Binding* mine = nullptr;
+    if (auto* b = static_cast<Bindings*>(texture.backendHandle())) {
+        std::erase_if(b->entries, [](const Binding& e) { return e.owner.expired(); });
+        for (auto& e : b->entries) {
+            if (e.owner.lock() == owner_) mine = &e;
         }
     }
+    if (mine && mine->filled) return mine->texture;
     const eng::Image* img = texture.image();
     if (!img) {
         if (reported_.insert(texture.file()).second)
             eng::Log::print("picture has no pixels to draw :%s", texture.file().c_str());
         return nullptr;
     }
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width(), img->height());
+    if (mine) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(mine->texture, nullptr, nullptr, &w, &h);
+        // Made at a size the pixels do not have: made again.
+        if (w != img->width() || h != img->height()) {
+            SDL_Texture* wrong = mine->texture;
+            std::erase_if(static_cast<Bindings*>(texture.backendHandle())->entries,
+                          [&](const Binding& e) { return e.texture == wrong; });
+            owner_->textures.erase(wrong);
+            SDL_DestroyTexture(wrong);
+            mine = nullptr;
+        }
+    }
+    SDL_Texture* t = mine ? mine->texture : newTexture(texture, img->width(), img->height());
     if (!t) {
         if (reported_.insert(texture.file()).second)
             eng::Log::print("picture cannot be drawn :%s (%s)", texture.file().c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, img->pixels(), img->pitch());
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    owner_->textures.insert(t);
-    if (!b) {
-        b = new Bindings;
-        texture.setBackendHandle(b, destroyBindings);
+    // newTexture may have moved the entries: find this canvas's again.
+    for (auto& e : static_cast<Bindings*>(texture.backendHandle())->entries) {
+        if (e.texture == t) e.filled = true;
     }
-    b->entries.emplace_back(owner_, t);
     if (releasePixels_) texture.releaseImage();
     return t;
 }

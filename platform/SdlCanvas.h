@@ -34,6 +34,8 @@ public:
     void pushClip(const eng::Rect& area) override;
     void popClip() override;
     eng::Rect visibleArea() const override;
+    // Makes the picture's texture at its size, to be filled once its pixels are in.
+    void makeRoomFor(eng::Texture& texture) override;
 
     SDL_Renderer* renderer() const { return renderer_; }
     // Makes this canvas's copy of the picture now rather than at its first draw.
@@ -50,6 +52,7 @@ public:
 
 private:
     SDL_Texture* textureFor(eng::Texture& texture);
+    SDL_Texture* newTexture(eng::Texture& texture, int width, int height);
     SDL_FPoint toPixels(eng::Vec2 p) const;
     void applyClip();
     // Clears what no opaque picture has covered yet, once per frame.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -135,22 +136,46 @@ public:
     std::atomic<int> wholes{0};
 };
 
+// The parts are shared out, not run one after another on the main thread;
+// what the frame does meanwhile (making its textures) runs on the calling
+// thread while the workers decode them, not before or after.
 TEST_F(BackgroundPreloadTest, ABigPictureTheFrameWaitsForIsDecodedInPartsOnEveryWorker) {
     auto& pictures = Director::instance().pictures();
-    auto decoder = std::make_shared<SplittingDecoder>();
-    pictures.setDecoder(decoder);
-    pictures.preloadInBackground({files_[0]});
-    auto big = pictures.load(files_[0]);
-    ASSERT_TRUE(big && big->pending());
-    pictures.finish(*big);
-    ASSERT_FALSE(big->pending());
-    ASSERT_TRUE(big->image());
-    EXPECT_EQ(big->image()->pixels()[0], 0x5a);
-    EXPECT_EQ(decoder->wholes, 0);
-    std::lock_guard<std::mutex> lock(decoder->mutex);
-    EXPECT_EQ(decoder->partsRun, 4);
-    // The parts are shared out, not run one after another on the main thread.
-    EXPECT_GT(decoder->partThreads.size(), 1u);
+    for (bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "with something to do meanwhile" : "waiting");
+        auto decoder = std::make_shared<SplittingDecoder>();
+        pictures.setDecoder(decoder);
+        const std::string file = files_[meanwhile ? 1 : 0];
+        pictures.preloadInBackground({file});
+        auto big = pictures.load(file);
+        ASSERT_TRUE(big && big->pending());
+        const auto caller = std::this_thread::get_id();
+        bool onCaller = false, stillPending = false;
+        int partsMeanwhile = 0;
+        std::function<void()> alongside;
+        if (meanwhile) {
+            alongside = [&] {
+                onCaller = std::this_thread::get_id() == caller;
+                stillPending = big->pending();
+                std::unique_lock<std::mutex> lock(decoder->mutex);
+                decoder->started.wait_for(lock, std::chrono::seconds(2), [&] { return decoder->partsRun >= 2; });
+                partsMeanwhile = decoder->partsRun;
+            };
+        }
+        pictures.finish({big.get()}, alongside);
+        ASSERT_FALSE(big->pending());
+        ASSERT_TRUE(big->image());
+        EXPECT_EQ(big->image()->pixels()[0], 0x5a);
+        EXPECT_EQ(decoder->wholes, 0);
+        std::lock_guard<std::mutex> lock(decoder->mutex);
+        EXPECT_EQ(decoder->partsRun, 4);
+        EXPECT_GT(decoder->partThreads.size(), 1u);
+        if (meanwhile) {
+            EXPECT_TRUE(onCaller);
+            EXPECT_TRUE(stillPending);
+            EXPECT_GE(partsMeanwhile, 2);
+        }
+    }
 }
 
 TEST_F(BackgroundPreloadTest, LeavingWhileDecodingDropsTheRestSafely) {
