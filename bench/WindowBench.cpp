@@ -26,6 +26,7 @@
 #include "RecordingCanvas.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "engine/Chance.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/ScreenChanges.h"
@@ -200,6 +201,9 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int) {
     // changes, and the decoded size of what it holds.
     auto& d = eng::Director::instance();
     world.clear();
+    // The same random picks as the game run below with "--seed 1", whatever
+    // rows ran before: what the map shows decides the memory row's limit.
+    eng::Chance::seed(1);
     world.run(QXMainScene::scene());
     BenchWorld::frames(180);
     auto frame = platform::OffscreenFrame::create(kWidth, kHeight);
