@@ -13,6 +13,7 @@
 #include "SideBySide.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "platform/PngPictureDecoder.h"
 #include "platform/SdlPictureDecoder.h"
 #include "stickers/QXStickerScene.h"
 #include "stickers/StickerRecords.h"
@@ -117,6 +118,12 @@ void StickerBookBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     PreparedReads prepared;
     double sink = 0;
 
+    // The entry decodes with the floor's decoder, as the games' entry rows do:
+    // one that cannot tell sizes ahead makes the entry decode its pictures
+    // before it returns, whatever rows ran before this one.
+    auto& pictures = Director::instance().pictures();
+    pictures.setDecoder(decoder);
+
     std::vector<std::shared_ptr<eng::Image>> held;
     auto entry = [&] { world.run(QXStickerScene::scene()); };
     auto byHand = [&] {
@@ -148,5 +155,6 @@ void StickerBookBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     }
     if (sink == 0) table.note("stickers: the reads found nothing");
     world.clear();
+    pictures.setDecoder(std::make_shared<platform::PngPictureDecoder>());
     emptyBook();
 }
