@@ -1,7 +1,6 @@
 #include "engine/PictureCache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -80,10 +79,10 @@ private:
     bool quit_ = false;
 };
 
-// What a frame waits for, as one queue the helpers and the calling thread
-// work through together: splitting a big picture adds its parts, which any
-// thread may take as soon as they are there.
-class PictureCache::FrameWork {
+// Work the helpers and the calling thread go through together. An item may
+// add more (splitting a big picture adds its parts), which any thread takes
+// as soon as they are there.
+class PictureCache::WorkQueue {
 public:
     void add(std::function<void()> item) {
         {
@@ -295,7 +294,11 @@ size_t PictureCache::preload(const std::vector<std::string>& files) {
     }
     std::vector<std::shared_ptr<Image>> images(todo.size());
     // Workers only decode; the cache itself is touched on this thread.
-    if (decoder_) onWorkers(paths.size(), [&](size_t i) { images[i] = decoder_->decode(paths[i]); });
+    if (decoder_) {
+        WorkQueue queue;
+        for (size_t i = 0; i < paths.size(); ++i) queue.add([&, i] { images[i] = decoder_->decode(paths[i]); });
+        share(queue);
+    }
     for (size_t i = 0; i < todo.size(); ++i) make(todo[i], std::move(images[i]));
 #ifdef __GLIBC__
     // Decoding leaves large freed blocks in the threads' heaps, and so do
@@ -374,7 +377,7 @@ void PictureCache::finish(const std::vector<Texture*>& textures, const std::func
     // Big pictures are split so that a frame waiting for one full-screen
     // picture waits for a share of it on each worker, not all of it on one.
     std::vector<std::unique_ptr<SplitDecode>> splits(mine.size());
-    FrameWork queue;
+    WorkQueue queue;
     for (size_t i = 0; i < mine.size(); ++i) {
         queue.add([&, i] {
             Background::Job* job = mine[i];
@@ -387,15 +390,7 @@ void PictureCache::finish(const std::vector<Texture*>& textures, const std::func
             for (int p = 0; p < splits[i]->parts(); ++p) queue.add([&, i, p] { splits[i]->runPart(p); });
         });
     }
-    std::function<void()> work = [&] { queue.work(); };
-    if (threads <= 1) {
-        if (meanwhile) meanwhile();
-        work();
-    } else {
-        if (!helpers_) helpers_ = std::make_unique<Helpers>();
-        // While the calling thread does what it has meanwhile, every worker decodes.
-        helpers_->run(meanwhile ? threads : threads - 1, work, meanwhile);
-    }
+    share(queue, meanwhile);
     for (size_t i = 0; i < mine.size(); ++i) {
         if (splits[i]) background_->decoded(mine[i], splits[i]->image());
     }
@@ -403,19 +398,18 @@ void PictureCache::finish(const std::vector<Texture*>& textures, const std::func
     collect();  // and the rest start
 }
 
-void PictureCache::onWorkers(size_t count, const std::function<void(size_t)>& each) {
-    // The calling thread takes its share rather than wait idle.
-    std::atomic<size_t> next{0};
-    std::function<void()> work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < count;) each(i);
-    };
-    int threads = std::min({workers_, kMostWorkers, static_cast<int>(count)});
+void PictureCache::share(WorkQueue& queue, const std::function<void()>& meanwhile) {
+    const int threads = std::min(workers_, kMostWorkers);
     if (threads <= 1) {
-        work();
-    } else {
-        if (!helpers_) helpers_ = std::make_unique<Helpers>();
-        helpers_->run(threads - 1, work);
+        if (meanwhile) meanwhile();
+        queue.work();
+        return;
     }
+    if (!helpers_) helpers_ = std::make_unique<Helpers>();
+    // The calling thread takes its share rather than wait idle; while it does
+    // what it has meanwhile, every worker decodes.
+    helpers_->run(
+        meanwhile ? threads : threads - 1, [&] { queue.work(); }, meanwhile);
 }
 
 std::vector<std::string> PictureCache::names() const {

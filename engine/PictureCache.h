@@ -78,13 +78,13 @@ public:
 
 private:
     class Helpers;
-    class FrameWork;
+    class WorkQueue;
     class Background;
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
     // Hands the pixels of a texture nothing else holds to the release thread.
     void letGo(std::shared_ptr<Texture>& texture);
-    // each(0) … each(count - 1), shared out over the workers, this thread included.
-    void onWorkers(size_t count, const std::function<void(size_t)>& each);
+    // Goes through the queue on the workers, this thread included.
+    void share(WorkQueue& queue, const std::function<void()>& meanwhile = {});
 
     std::shared_ptr<PictureDecoder> decoder_;
     std::function<void(Texture&)> observer_;

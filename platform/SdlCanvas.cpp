@@ -138,7 +138,7 @@ SDL_FPoint SdlCanvas::toPixels(eng::Vec2 p) const {
     return SDL_FPoint{p.x * scaleX_, (design_.height - p.y) * scaleY_};
 }
 
-SDL_Texture* SdlCanvas::newTexture(eng::Texture& texture, int width, int height) {
+SDL_Texture* SdlCanvas::newTexture(eng::Texture& texture, int width, int height, bool filled) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -149,7 +149,7 @@ SDL_Texture* SdlCanvas::newTexture(eng::Texture& texture, int width, int height)
         b = new Bindings;
         texture.setBackendHandle(b, destroyBindings);
     }
-    b->entries.push_back(Binding{owner_, t, false});
+    b->entries.push_back(Binding{owner_, t, filled});
     return t;
 }
 
@@ -160,7 +160,7 @@ void SdlCanvas::makeRoomFor(eng::Texture& texture) {
         return;
     // Making a texture clears its memory, for a full-screen picture a good
     // share of its decode time: done now, that is off the frame's wait.
-    if (texture.width() > 0 && texture.height() > 0) newTexture(texture, texture.width(), texture.height());
+    if (texture.width() > 0 && texture.height() > 0) newTexture(texture, texture.width(), texture.height(), false);
 }
 
 SDL_Texture* SdlCanvas::textureFor(eng::Texture& texture) {
@@ -193,17 +193,14 @@ SDL_Texture* SdlCanvas::textureFor(eng::Texture& texture) {
             mine = nullptr;
         }
     }
-    SDL_Texture* t = mine ? mine->texture : newTexture(texture, img->width(), img->height());
+    SDL_Texture* t = mine ? mine->texture : newTexture(texture, img->width(), img->height(), true);
+    if (mine) mine->filled = true;
     if (!t) {
         if (reported_.insert(texture.file()).second)
             eng::Log::print("picture cannot be drawn :%s (%s)", texture.file().c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, img->pixels(), img->pitch());
-    // newTexture may have moved the entries: find this canvas's again.
-    for (auto& e : static_cast<Bindings*>(texture.backendHandle())->entries) {
-        if (e.texture == t) e.filled = true;
-    }
     if (releasePixels_) texture.releaseImage();
     return t;
 }

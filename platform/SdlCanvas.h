@@ -52,7 +52,8 @@ public:
 
 private:
     SDL_Texture* textureFor(eng::Texture& texture);
-    SDL_Texture* newTexture(eng::Texture& texture, int width, int height);
+    // Bound to the picture for this canvas; `filled` once its pixels are copied in.
+    SDL_Texture* newTexture(eng::Texture& texture, int width, int height, bool filled);
     SDL_FPoint toPixels(eng::Vec2 p) const;
     void applyClip();
     // Clears what no opaque picture has covered yet, once per frame.
