@@ -211,6 +211,54 @@ TEST_F(CountingTest, PicksFollowTheRandomValues) {
     EXPECT_EQ(ints(result[1].asList()), (std::vector<int>{11, 4, 6, 7}));
 }
 
+// Over many seeded draws every number stays in the range the rules give, and the
+// ranges' ends are all reached: answer 1 .. n - 1; a sum has 1 <= A <= X and
+// 0 <= B <= X - 1; a difference X <= A <= n - 1 and 0 <= B <= n - 1 - X; choices 0 .. 99.
+TEST_F(CountingTest, SeededDrawsKeepEveryNumberInItsRangeAndReachItsEnds) {
+    for (int n : {3, 10, 50, 100}) {
+        SCOPED_TRACE(n);
+        eng::Chance::seed(static_cast<uint32_t>(1000 + n));
+        int minX = 1000, maxX = -1, maxA = -1, maxB = -1, minA = 1000;
+        for (int i = 0; i < 20000; ++i) {
+            eng::ValueList result = CountingQuestions::data(n);
+            std::vector<int> rec = ints(result[0].asList());
+            ASSERT_EQ(rec.size(), 4u);
+            const int a = rec[0], op = rec[1], b = rec[2], x = rec[3];
+            ASSERT_TRUE(op == 0 || op == 1);
+            ASSERT_GE(x, 1);
+            ASSERT_LE(x, n - 1);
+            if (op == 0) {
+                ASSERT_EQ(a + b, x);
+                ASSERT_GE(a, 1);
+                ASSERT_LE(a, x);
+                ASSERT_GE(b, 0);
+                ASSERT_LE(b, x - 1);
+            } else {
+                ASSERT_EQ(a - b, x);
+                ASSERT_GE(a, x);
+                ASSERT_LE(a, n - 1);
+                ASSERT_GE(b, 0);
+                ASSERT_LE(b, n - 1 - x);
+            }
+            for (int c : ints(result[1].asList())) {
+                ASSERT_GE(c, 0);
+                ASSERT_LE(c, 99);
+            }
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minA = std::min(minA, a);
+            maxA = std::max(maxA, a);
+            maxB = std::max(maxB, b);
+        }
+        EXPECT_EQ(minX, 1);
+        EXPECT_EQ(maxX, n - 1);
+        EXPECT_EQ(minA, 1);
+        EXPECT_EQ(maxA, n - 1);
+        EXPECT_EQ(maxB, n - 2);
+    }
+    EXPECT_TRUE(lines_.empty());
+}
+
 TEST_F(CountingTest, TwoGivesOnlyTheTwoSmallestQuestions) {
     eng::Chance::seed(2024);
     const std::vector<int> wrongPool = {0, 2, 3, 4, 10, 5};

@@ -13,7 +13,6 @@
 #include "ProbeLayer.h"
 #include "engine/Director.h"
 #include "store/Store.h"
-#include "store/StoreKeys.h"
 
 using eng::Director;
 using eng::Vec2;
@@ -56,7 +55,7 @@ TEST_P(TapInEachLanguage, ShowsTheCardSpeaksTheNameAndWaitsTwoSeconds) {
     const bool chinese = GetParam() != 0;
     pickFirst();
     ASSERT_TRUE(start());
-    dm_write(StoreKeys::kLanguage, GetParam());
+    dm_write("chOren", GetParam());
     auto* lion = animal(kLion);
     ASSERT_NE(lion, nullptr);
 
@@ -110,7 +109,7 @@ TEST_F(MapTest, ACardOnShowKeepsItsLanguage) {
     auto* card = dynamic_cast<eng::Sprite*>(h->find(35, content()));
     ASSERT_NE(card, nullptr);
     h->tap(970, 709);  // the language button works while a name is on show
-    ASSERT_EQ(dm_readint(StoreKeys::kLanguage), 1);
+    ASSERT_EQ(dm_readint("chOren"), 1);
     h->frame();
     EXPECT_EQ(card->file(), "mainRes/m_zp/m_en2.png");
     EXPECT_EQ(h->find(34, content()), nullptr);

@@ -5,7 +5,6 @@
 #include "MapTestSupport.h"
 #include "engine/Director.h"
 #include "store/Store.h"
-#include "store/StoreKeys.h"
 
 using eng::Vec2;
 
@@ -95,7 +94,7 @@ TEST_F(MapTest, TheOffsetStaysInsideTheMapWhileDraggingAndGliding) {
 
 TEST_F(MapTest, LanguageButtonShowsAndStoresTheLanguageInForce) {
     ASSERT_TRUE(start());
-    ASSERT_EQ(dm_read(StoreKeys::kLanguage), "");
+    ASSERT_EQ(dm_read("chOren"), "");
     ASSERT_NE(languageButton(), nullptr);
     EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_en_btn.png");
     EXPECT_EQ(languageButton()->pressedFile(), "mainRes/m_en_btn.png");
@@ -103,7 +102,7 @@ TEST_F(MapTest, LanguageButtonShowsAndStoresTheLanguageInForce) {
     h->tap(970, 709);
     EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_ch_btn.png");
     EXPECT_EQ(languageButton()->pressedFile(), "mainRes/m_ch_btn.png");
-    EXPECT_EQ(dm_read(StoreKeys::kLanguage), "1");
+    EXPECT_EQ(dm_read("chOren"), "1");
     EXPECT_EQ(h->audio().count("effect", "music/zoo_button.mp3"), 1);
 
     // A new map starts with the language stored.
@@ -115,7 +114,7 @@ TEST_F(MapTest, LanguageButtonShowsAndStoresTheLanguageInForce) {
 
     h->tap(970, 709);
     EXPECT_EQ(languageButton()->normalFile(), "mainRes/m_en_btn.png");
-    EXPECT_EQ(dm_read(StoreKeys::kLanguage), "0");
+    EXPECT_EQ(dm_read("chOren"), "0");
     EXPECT_EQ(h->audio().count("effect", "music/zoo_button.mp3"), 2);
 }
 
@@ -171,8 +170,12 @@ TEST_F(MapTest, EachNodeOnTheMapHasItsPicturePlaceAndZOrder) {
     const Vec2 animalsAt[] = {{192, 1328},  {525, 1343},  {574, 1174}, {196, 1010}, {1333, 1346}, {1445, 1156},
                               {1856, 1364}, {1863, 1093}, {277, 573},  {647, 441},  {209, 195},   {854, 160},
                               {1695, 680},  {1516, 554},  {1867, 478}, {1233, 247}};
+    const char* keys[] = {"m_lh", "m_sz", "m_dx", "m_x",  "m_cjl", "m_ds", "m_xm", "m_tn",
+                          "m_ey", "m_qe", "m_hm", "m_hs", "m_hz",  "m_bm", "m_m",  "m_ml"};
+    ASSERT_EQ(map->animalKeys.size(), 16u);
     for (int j = 0; j < 16; ++j) {
-        const std::string& key = map->animalKeys[static_cast<size_t>(j)];
+        const std::string key = keys[j];
+        EXPECT_EQ(map->animalKeys[static_cast<size_t>(j)], key);
         rows.push_back({10 + j, "mainRes/" + key + "/" + key, animalsAt[j], j == 5 ? 5 : 2});
     }
     auto expectRows = [&](const std::vector<Row>& table) {
@@ -190,14 +193,18 @@ TEST_F(MapTest, EachNodeOnTheMapHasItsPicturePlaceAndZOrder) {
     expectRows(rows);
 
     // What comes and goes over the animals: the lion's frame and card, the tiger's pop-up.
+    // Above an animal by half the height of its first frame in the pack, and 60.
+    auto above = [](const std::string& key, Vec2 at) {
+        auto t = eng::Director::instance().pictures().load("mainRes/" + key + "/" + key + "1.png");
+        return at + Vec2(20, t ? static_cast<float>(t->height()) / 2 + 60 : 0);
+    };
     auto* lion = animal(1);
-    const Vec2 over = lion->position() + Vec2(20, lion->contentSize().height / 2 + 60);
+    const Vec2 over = above("m_sz", animalsAt[1]);
     tapOn(lion);
     h->advance(1.1);
-    auto* tiger = animal(0);
     expectRows({
         {41, "mainRes/m_zp/m_kuang", over, 4},
         {35, "mainRes/m_zp/m_en2.png", over - Vec2(0, 25), 5},
-        {101, "mainRes/m_pop/m_pop1_", tiger->position() + Vec2(20, tiger->contentSize().height / 2 + 60), 6},
+        {101, "mainRes/m_pop/m_pop1_", above("m_lh", animalsAt[0]), 6},
     });
 }

@@ -16,7 +16,6 @@
 #include "engine/Sprite.h"
 #include "framework/SceneRoutes.h"
 #include "store/Store.h"
-#include "store/StoreKeys.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr double kFrame = 1.0 / 60;
 
 std::map<int, int> stock() {
     std::map<int, int> s;
-    for (int i = 1; i <= 19; ++i) s[i] = dm_readint(StoreKeys::stock(i));
+    for (int i = 1; i <= 19; ++i) s[i] = dm_readint("stick" + std::to_string(i));
     return s;
 }
 
@@ -264,7 +263,7 @@ std::string awardedPicture(long epoch, int level) {
 // The pick follows the clock's second, so stepping the clock reaches every sticker.
 TEST_F(RewardTest, OverManySecondsEachLevelDrawsEveryStickerOfItsPoolAndAddsOneToItsStock) {
     // A stock of 4 for every sticker, so an award that writes a fixed value shows.
-    for (int s = 1; s <= 19; ++s) dm_write(StoreKeys::stock(s), 4);
+    for (int s = 1; s <= 19; ++s) dm_write("stick" + std::to_string(s), 4);
     struct Pool {
         int level;
         std::set<int> stickers;
@@ -378,7 +377,7 @@ TEST_F(RewardTest, TheAwardSurvivesARestart) {
     ASSERT_NE(sticker, 0);
     dm_exit();
     std::string dir = eng::Files::writableDir();
-    std::string key = StoreKeys::stock(sticker);
+    std::string key = "stick" + std::to_string(sticker);
     // A new process opens the file and finds the stock.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

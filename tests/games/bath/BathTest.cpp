@@ -26,6 +26,31 @@ namespace {
 using S = QXBathScene;
 constexpr const char* kGood = "music/zoo_good.mp3";
 
+// The game's numbers, as its rules give them.
+constexpr int kFirstNumberTag = 1, kSignTag = 2, kSecondNumberTag = 3, kEqualsTag = 4, kPlaceholderTag = 5;
+constexpr int kBoardTag = 6, kWaterTag = 10, kAnswerTag = 11, kChoiceDigitTagOffset = 20;
+constexpr int kWaitingTag = 80, kHappyTag = 81, kWrongTag = 82, kChoiceTagOffset = 100, kHomeTag = 200;
+constexpr double kBathSeconds = 3.0;
+constexpr const char* kMusic = "music/zoo_game4_bgm.mp3";
+constexpr const char* kBathSound = "music/zoo_bath.mp3";
+constexpr const char* kWrongSound = "music/zoo_wrong.mp3";
+constexpr const char* kBoard = "bathRes/b_pic5.png";
+struct Animal {
+    eng::Vec2 centre;
+    const char* call;
+    int wrongFrames;
+};
+const Animal kAnimals[3] = {
+    {{529, 364}, "music/zoo_elephant.mp3", 20},
+    {{526, 384}, "music/zoo_hippo.mp3", 20},
+    {{523, 391}, "music/zoo_horse.mp3", 18},
+};
+// State "xh" waits (9 frames), "dd" is happy (25), "dc" is the wrong answer (20 or 18).
+std::string framePrefix(int animal, const std::string& state) {
+    std::string n = std::to_string(animal + 1);
+    return "bathRes/b_dw" + n + "/b_dw" + n + "_" + state + "/b_dw" + n + "_" + state;
+}
+
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Decodes as the game does and notes which files were decoded, on which threads.
@@ -85,7 +110,7 @@ protected:
     }
     // The button of choice v, looked up among the menus only: digits may carry the same tag.
     eng::ImageButton* button(int v) const {
-        int tag = v + S::kChoiceTagOffset;
+        int tag = v + kChoiceTagOffset;
         for (const auto& c : game->children()) {
             if (c->tag() != tag || !dynamic_cast<eng::ButtonMenu*>(c.get())) continue;
             return dynamic_cast<eng::ImageButton*>(c->childByTag(tag).get());
@@ -129,7 +154,7 @@ protected:
         std::string f = shown[0]->file();
         int n = current();
         for (const char* state : {"xh", "dd", "dc"}) {
-            if (startsWith(f, S::framePrefix(n, state))) return state;
+            if (startsWith(f, framePrefix(n, state))) return state;
         }
         return "other";
     }
@@ -160,20 +185,20 @@ protected:
         ASSERT_EQ(r.size(), 4u);
         EXPECT_EQ(r[1] == 0 ? r[0] + r[2] : r[0] - r[2], r[3]);
         EXPECT_EQ(game->answer, r[3]);
-        auto board = pictures(S::kBoardTag, S::kBoard);
+        auto board = pictures(kBoardTag, kBoard);
         ASSERT_EQ(board.size(), 1u);
         EXPECT_EQ(board[0]->position(), eng::Vec2(512, 631));
-        expectNumber(S::kFirstNumberTag, r[0], 326, 634, "bathRes/b_num", 1);
-        auto sign = pictures(S::kSignTag, r[1] == 0 ? "bathRes/b_num10.png" : "bathRes/b_num11.png");
+        expectNumber(kFirstNumberTag, r[0], 326, 634, "bathRes/b_num", 1);
+        auto sign = pictures(kSignTag, r[1] == 0 ? "bathRes/b_num10.png" : "bathRes/b_num11.png");
         ASSERT_EQ(sign.size(), 1u);
         EXPECT_EQ(sign[0]->position(), eng::Vec2(416.5f, 634));
-        expectNumber(S::kSecondNumberTag, r[2], 511.5f, 634, "bathRes/b_num", 1);
-        ASSERT_EQ(pictures(S::kEqualsTag, "bathRes/b_num12.png").size(), 1u);
-        EXPECT_EQ(pictures(S::kEqualsTag, "bathRes/b_num12.png")[0]->position(), eng::Vec2(606.5f, 634));
-        auto placeholder = pictures(S::kPlaceholderTag, "bathRes/b_num13.png");
+        expectNumber(kSecondNumberTag, r[2], 511.5f, 634, "bathRes/b_num", 1);
+        ASSERT_EQ(pictures(kEqualsTag, "bathRes/b_num12.png").size(), 1u);
+        EXPECT_EQ(pictures(kEqualsTag, "bathRes/b_num12.png")[0]->position(), eng::Vec2(606.5f, 634));
+        auto placeholder = pictures(kPlaceholderTag, "bathRes/b_num13.png");
         ASSERT_EQ(placeholder.size(), 1u);
         EXPECT_EQ(placeholder[0]->position(), eng::Vec2(687.5f, 634));
-        EXPECT_TRUE(pictures(S::kAnswerTag, "bathRes/b_num").empty());
+        EXPECT_TRUE(pictures(kAnswerTag, "bathRes/b_num").empty());
 
         auto c = choices();
         ASSERT_EQ(c.size(), 4u);
@@ -187,14 +212,14 @@ protected:
             EXPECT_EQ(b->normalFile(), "bathRes/b_pic4.png");
             EXPECT_EQ(b->pressedFile(), "bathRes/b_pic4_sel.png");
             EXPECT_TRUE(b->enabled());
-            expectNumber(c[i] + S::kChoiceDigitTagOffset, c[i], x, 90, "bathRes/b_res", 3);
+            expectNumber(c[i] + kChoiceDigitTagOffset, c[i], x, 90, "bathRes/b_res", 3);
         }
         EXPECT_EQ(animalState(), "xh");
     }
     // A right answer, the bath and the happy animation: the next turn or the reward.
     void bathe() {
         press(game->answer);
-        h->advance(S::kBathSeconds + 2.5 + 3 * kFrame);
+        h->advance(kBathSeconds + 2.5 + 3 * kFrame);
     }
 
     QXBathScene* game = nullptr;
@@ -206,11 +231,28 @@ TEST_F(BathTest, EntryBuildsTheFirstTurnBeforeTheCounterAndPlaysItsMusic) {
     EXPECT_EQ(h->sceneName(), "QXBathScene");
     EXPECT_EQ(game->seconds, 0);
     expectAsking();
+    struct Fixed {
+        int tag;
+        const char* file;
+        eng::Vec2 at;
+        int z;
+    };
+    for (const Fixed& f :
+         {Fixed{0, "bathRes/b_bg.png", {512, 384}, 0}, Fixed{6, kBoard, {512, 631}, 0},
+          Fixed{7, "bathRes/b_pic3.png", {512, 723}, 2}, Fixed{8, "bathRes/b_pic1.png", {525.5f, 281.5f}, 0},
+          Fixed{9, "bathRes/b_pic2.png", {505.5f, 187}, 2}}) {
+        auto shown = pictures(f.tag, f.file);
+        ASSERT_EQ(shown.size(), 1u) << f.file;
+        EXPECT_EQ(shown[0]->position(), f.at) << f.file;
+        EXPECT_EQ(shown[0]->zOrder(), f.z) << f.file;
+    }
+    EXPECT_EQ(game->shower.get(), pictures(7, "bathRes/b_pic3.png")[0]);
+    EXPECT_EQ(game->tub.get(), pictures(8, "bathRes/b_pic1.png")[0]);
     EXPECT_FALSE(game->touchListener->enabled());
     const auto& calls = h->audio().calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().what, "music");
-    EXPECT_EQ(calls.back().file, S::kMusic);
+    EXPECT_EQ(calls.back().file, kMusic);
     EXPECT_TRUE(calls.back().loop);
     std::set<int> order;
     for (const auto& v : game->animalOrder) order.insert(v.asInt());
@@ -231,17 +273,17 @@ TEST_F(BathTest, EveryAnimalComesOnceWithItsOwnSumAndWrongAnswersCanBeRetried) {
         expectAsking();
         auto shown = animals();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0]->position(), S::animalCentre(n));
+        EXPECT_EQ(shown[0]->position(), kAnimals[n].centre);
         EXPECT_EQ(shown[0]->zOrder(), 1);
-        EXPECT_EQ(shown[0]->tag(), S::kWaitingTag);
+        EXPECT_EQ(shown[0]->tag(), kWaitingTag);
 
         // Wrong: its sound and animation, and no button reacts until it ends.
         h->audio().clear();
         press(wrongChoice());
-        EXPECT_EQ(h->audio().files("effect"), std::vector<std::string>{S::kWrongSound});
+        EXPECT_EQ(h->audio().files("effect"), std::vector<std::string>{kWrongSound});
         int tag = 0;
         EXPECT_EQ(animalState(&tag), "dc");
-        EXPECT_EQ(tag, S::kWrongTag);
+        EXPECT_EQ(tag, kWrongTag);
         EXPECT_FALSE(anyChoiceEnabled());
         press(game->answer);
         h->frame();
@@ -251,17 +293,17 @@ TEST_F(BathTest, EveryAnimalComesOnceWithItsOwnSumAndWrongAnswersCanBeRetried) {
         EXPECT_EQ(animalState(), "dc");
         h->advance(3 * kFrame);
         EXPECT_EQ(animalState(&tag), "xh");
-        EXPECT_EQ(tag, S::kWaitingTag);
+        EXPECT_EQ(tag, kWaitingTag);
         EXPECT_TRUE(anyChoiceEnabled());
         ASSERT_EQ(animals().size(), 1u);
 
         // Right: the bath, then the happy animal with its call.
         press(game->answer);
-        EXPECT_EQ(h->audio().count("effect", S::kBathSound), 1);
-        h->advance(S::kBathSeconds + 2 * kFrame);
-        EXPECT_EQ(h->audio().count("effect", S::animalCall(n)), 1);
+        EXPECT_EQ(h->audio().count("effect", kBathSound), 1);
+        h->advance(kBathSeconds + 2 * kFrame);
+        EXPECT_EQ(h->audio().count("effect", kAnimals[n].call), 1);
         EXPECT_EQ(animalState(&tag), "dd");
-        EXPECT_EQ(tag, S::kHappyTag);
+        EXPECT_EQ(tag, kHappyTag);
         h->advance(2.5 + kFrame);
         if (turn < 2) {
             EXPECT_NE(current(), n);
@@ -274,7 +316,7 @@ TEST_F(BathTest, EveryAnimalComesOnceWithItsOwnSumAndWrongAnswersCanBeRetried) {
     EXPECT_EQ(h->audio().count("effect", kGood), 1);
     EXPECT_FALSE(game->inputEnabled);
     // The last sum, now answered, and its buttons stay under the reward.
-    EXPECT_FALSE(pictures(S::kAnswerTag, "bathRes/b_num").empty());
+    EXPECT_FALSE(pictures(kAnswerTag, "bathRes/b_num").empty());
     EXPECT_EQ(game->choiceMenus.size(), 4u);
 }
 
@@ -292,11 +334,11 @@ TEST_F(BathTest, ARightAnswerFillsTheSumStartsTheWaterAndLocksTheButtonsUntilThe
             widths.insert(x >= 10 ? 2 : 1);
             h->audio().clear();
             press(x);
-            EXPECT_EQ(h->audio().files("effect"), std::vector<std::string>{S::kBathSound});
+            EXPECT_EQ(h->audio().files("effect"), std::vector<std::string>{kBathSound});
             EXPECT_TRUE(game->touchListener->enabled());
-            EXPECT_TRUE(pictures(S::kPlaceholderTag, "bathRes/b_num13.png").empty());
-            expectNumber(S::kAnswerTag, x, 687.5f + 12, 634, "bathRes/b_num", 1);
-            auto* water = dynamic_cast<eng::ParticleSystem*>(game->childByTag(S::kWaterTag).get());
+            EXPECT_TRUE(pictures(kPlaceholderTag, "bathRes/b_num13.png").empty());
+            expectNumber(kAnswerTag, x, 687.5f + 12, 634, "bathRes/b_num", 1);
+            auto* water = dynamic_cast<eng::ParticleSystem*>(game->childByTag(kWaterTag).get());
             ASSERT_NE(water, nullptr);
             EXPECT_EQ(water->file(), "falls.plist");
             EXPECT_EQ(water->zOrder(), 2);
@@ -308,8 +350,8 @@ TEST_F(BathTest, ARightAnswerFillsTheSumStartsTheWaterAndLocksTheButtonsUntilThe
                 for (int v : choices()) press(v);
                 h->advance(0.6);
             }
-            EXPECT_EQ(h->audio().count("effect", S::kWrongSound), 0);
-            EXPECT_EQ(h->audio().count("effect", S::kBathSound), 1);
+            EXPECT_EQ(h->audio().count("effect", kWrongSound), 0);
+            EXPECT_EQ(h->audio().count("effect", kBathSound), 1);
             h->advance(0.2);
         }
         EXPECT_EQ(h->audio().count("effect", kGood), 1);
@@ -317,19 +359,47 @@ TEST_F(BathTest, ARightAnswerFillsTheSumStartsTheWaterAndLocksTheButtonsUntilThe
     EXPECT_EQ(widths, (std::set<size_t>{1, 2}));
 }
 
+// The board's sums come from the generator with n = 50: answers 1 .. 49, numbers
+// 0 .. 49 and choices 0 .. 99, the range's ends reached.
+TEST_F(BathTest, EverySumHasItsAnswerBelowFifty) {
+    begin();
+    int maxX = 0, maxA = 0, maxB = 0;
+    for (int i = 0; i < 400; ++i) {
+        game->addTiMu();
+        auto r = record();
+        ASSERT_EQ(r.size(), 4u);
+        ASSERT_GE(r[3], 1);
+        ASSERT_LE(r[3], 49);
+        ASSERT_LE(r[0], 49);
+        ASSERT_LE(r[2], 48);
+        ASSERT_GE(r[2], 0);
+        EXPECT_EQ(game->answer, r[3]);
+        for (int c : choices()) {
+            ASSERT_GE(c, 0);
+            ASSERT_LE(c, 99);
+        }
+        maxX = std::max(maxX, r[3]);
+        maxA = std::max(maxA, r[0]);
+        maxB = std::max(maxB, r[2]);
+    }
+    EXPECT_EQ(maxX, 49);
+    EXPECT_EQ(maxA, 49);
+    EXPECT_GE(maxB, 40);
+}
+
 TEST_F(BathTest, TheWaterStopsAfterThreeSecondsAndTheAnimalIsHappy) {
     beginWith(1);
     press(game->answer);
     double pressed = h->now();
-    h->advance(S::kBathSeconds - 2 * kFrame);
-    EXPECT_NE(game->childByTag(S::kWaterTag), nullptr);
-    EXPECT_EQ(h->audio().count("unload", S::kBathSound), 0);
+    h->advance(kBathSeconds - 2 * kFrame);
+    EXPECT_NE(game->childByTag(kWaterTag), nullptr);
+    EXPECT_EQ(h->audio().count("unload", kBathSound), 0);
     h->advance(3 * kFrame);
-    EXPECT_EQ(game->childByTag(S::kWaterTag), nullptr);
+    EXPECT_EQ(game->childByTag(kWaterTag), nullptr);
     EXPECT_EQ(game->water, nullptr);
     // Unloading is what stops the bath sound.
-    double unloaded = h->audio().lastTime("unload", S::kBathSound);
-    EXPECT_NEAR(unloaded - pressed, S::kBathSeconds, 2 * kFrame);
+    double unloaded = h->audio().lastTime("unload", kBathSound);
+    EXPECT_NEAR(unloaded - pressed, kBathSeconds, 2 * kFrame);
     EXPECT_NEAR(h->audio().lastTime("effect", "music/zoo_hippo.mp3"), unloaded, 1e-9);
     EXPECT_EQ(animalState(), "dd");
     EXPECT_FALSE(game->touchListener->enabled());
@@ -404,7 +474,7 @@ TEST_P(BathTimings, TheRewardLevelFollowsTheCountedSeconds) {
     // One sticker, from the level's pool.
     auto stock = [](int from, int to) {
         int n = 0;
-        for (int s = from; s <= to; ++s) n += dm_readint(StoreKeys::stock(s));
+        for (int s = from; s <= to; ++s) n += dm_readint("stick" + std::to_string(s));
         return n;
     };
     EXPECT_EQ(stock(1, 19), 1);
@@ -432,7 +502,13 @@ TEST_F(BathTest, AllAnimalFramesAreDecodedOnTheWorkersAtEntryAndNeverDuringPlay)
     game = show<QXBathScene>(Route::Bath);
     ASSERT_NE(game, nullptr);
 
-    auto frames = S::animalFrames();
+    std::vector<std::string> frames;
+    for (int n = 0; n < 3; ++n) {
+        for (auto [state, count] :
+             {std::pair<const char*, int>{"dc", kAnimals[n].wrongFrames}, {"dd", 25}, {"xh", 9}}) {
+            for (int f = 1; f <= count; ++f) frames.push_back(framePrefix(n, state) + std::to_string(f) + ".png");
+        }
+    }
     ASSERT_EQ(frames.size(), 160u);
     EXPECT_EQ(std::set<std::string>(frames.begin(), frames.end()).size(), 160u);
     // Every frame is cached at once, its pixels still coming from the workers.
@@ -475,7 +551,7 @@ TEST_F(BathTest, ChoicesWhoseTagsCollideKeepTheirDigitsAndLockWithTheOthers) {
     game->daAn();
     auto expectDigits = [&] {
         for (int v : {60, d, d + 80})
-            expectNumber(v + S::kChoiceDigitTagOffset, v, button(v)->position().x, 90, "bathRes/b_res", 3);
+            expectNumber(v + kChoiceDigitTagOffset, v, button(v)->position().x, 90, "bathRes/b_res", 3);
     };
 
     for (int wrong : {d, 60}) {
@@ -491,7 +567,7 @@ TEST_F(BathTest, ChoicesWhoseTagsCollideKeepTheirDigitsAndLockWithTheOthers) {
     }
     press(x);
     EXPECT_FALSE(anyChoiceEnabled());
-    h->advance(S::kBathSeconds + kFrame);
+    h->advance(kBathSeconds + kFrame);
     EXPECT_EQ(animalState(), "dd");
     expectDigits();
 }
@@ -515,9 +591,9 @@ TEST_P(BathHome, TheHomeButtonLeadsToANewMapInEveryState) {
     if (c.right) press(game->answer);
     h->advance(c.wait);
     ASSERT_EQ(h->sceneName(), "QXBathScene");
-    auto menu = game->childByTag(S::kHomeTag);
+    auto menu = game->childByTag(kHomeTag);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->childByTag(S::kHomeTag)->position(), eng::Vec2(72.5f, 715.5f));
+    EXPECT_EQ(menu->childByTag(kHomeTag)->position(), eng::Vec2(72.5f, 715.5f));
     EXPECT_EQ(menu->zOrder(), 6);
     h->audio().clear();
     h->tap(72.5f, 715.5f);
@@ -543,8 +619,8 @@ TEST_F(BathTest, LeavingUnloadsTheSoundsEmptiesTheCachesAndStopsListening) {
     ASSERT_EQ(h->sceneName(), "QXMainScene");
     EXPECT_FALSE(listener->enabled());
     EXPECT_EQ(h->audio().count("music-stop"), 1);
-    for (const char* f : {S::kMusic, S::kBathSound, S::kWrongSound, "music/zoo_elephant.mp3", "music/zoo_hippo.mp3",
-                          "music/zoo_horse.mp3"}) {
+    for (const char* f :
+         {kMusic, kBathSound, kWrongSound, "music/zoo_elephant.mp3", "music/zoo_hippo.mp3", "music/zoo_horse.mp3"}) {
         EXPECT_EQ(h->audio().count("unload", f), 1) << f;
     }
     auto& d = eng::Director::instance();
@@ -573,7 +649,7 @@ TEST_F(BathTest, WithoutPicturesTheSceneStartsLogsAndItsHomeStillLeadsToTheMap) 
     EXPECT_EQ(h->sceneName(), "QXBathScene");
     h->advance(1);
     eng::Node home;
-    home.setTag(S::kHomeTag);
+    home.setTag(kHomeTag);
     game->onBtn(&home);
     h->frame();
     EXPECT_EQ(h->sceneName(), "QXMainScene");
@@ -605,7 +681,7 @@ TEST_F(BathTest, AnAnimalWithoutItsPicturesStillTakesItsTurn) {
     EXPECT_TRUE(animals().empty());
 
     press(wrongChoice());
-    EXPECT_EQ(h->audio().count("effect", S::kWrongSound), 1);
+    EXPECT_EQ(h->audio().count("effect", kWrongSound), 1);
     EXPECT_FALSE(anyChoiceEnabled());
     h->advance(2.0 - 2 * kFrame);
     EXPECT_FALSE(anyChoiceEnabled());
@@ -613,7 +689,7 @@ TEST_F(BathTest, AnAnimalWithoutItsPicturesStillTakesItsTurn) {
     EXPECT_TRUE(anyChoiceEnabled());
 
     press(game->answer);
-    h->advance(S::kBathSeconds + kFrame);
+    h->advance(kBathSeconds + kFrame);
     EXPECT_EQ(h->audio().count("effect", "music/zoo_hippo.mp3"), 1);
     h->advance(2.5 + 2 * kFrame);
     EXPECT_NE(current(), 1);
@@ -635,7 +711,7 @@ TEST_F(BathTest, MonkeyTouchesAndDragsReachTheRewardOnce) {
         std::mt19937 rng(4321 + run);
         std::uniform_real_distribution<float> sx(-20, 1044), sy(-20, 788), row(20, 160), jitter(-80, 80);
         std::uniform_int_distribution<int> pick(0, 9);
-        eng::Rect home = game->childByTag(S::kHomeTag)->childByTag(S::kHomeTag)->boundingBox();
+        eng::Rect home = game->childByTag(kHomeTag)->childByTag(kHomeTag)->boundingBox();
         int touches = 0;
         while (touches < 6000 && h->sceneName() == "QXBathScene") {
             float x, y;

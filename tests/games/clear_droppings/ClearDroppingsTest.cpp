@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -10,7 +11,6 @@
 #include "framework/SceneRoutes.h"
 #include "games/clear_droppings/QXClearShitScene.h"
 #include "store/Store.h"
-#include "store/StoreKeys.h"
 
 namespace {
 
@@ -19,12 +19,38 @@ using Scene = QXClearShitScene;
 constexpr const char* kGood = "music/zoo_good.mp3";
 constexpr const char* kButton = "music/zoo_button.mp3";
 
+// The game's numbers, as its rules give them.
+constexpr int kWalkingTag = 1, kSquattingTag = 2, kHomeTag = 6, kFirstDroppingTag = 10, kHandTag = 40;
+constexpr int kDroppingZ = 1, kAnimalZ = 2, kHandZ = 2;
+constexpr float kWalkSpeed = 800;         // points a second
+constexpr double kDropDelay = 1.4;        // from the squat to the dropping
+constexpr double kDroppingSeconds = 0.7;  // its 7 frames, then the walk on
+constexpr const char* kMusic = "music/zoo_game3_bgm.mp3";
+constexpr const char* kGameOverLine = "游戏结束";
+constexpr const char* kClearShit = "clearShit";
+
+// Frame prefix of animal 0..2: "p" walks (9 frames), "l" squats (25), "bb" is its dropping (7).
+std::string framePrefix(int animal, const std::string& kind) {
+    std::string n = std::to_string(animal + 1);
+    return "clearRes/c_dw" + n + "/c_dw" + n + "_" + kind + "/c_dw" + n + "_" + kind;
+}
+// Spot i = 5 * row + column, rows from the top; columns 210 apart.
+constexpr float kWalkX0[3] = {-33, 71, 47};
+constexpr float kWalkY[3][4] = {{834, 645, 456, 267}, {834, 643, 456, 267}, {849, 658, 471, 282}};
+constexpr float kDropY[3][4] = {{702, 512, 324, 135}, {702, 505, 324, 135}, {702, 514, 324, 135}};
+eng::Vec2 walkSpot(int animal, int i) {
+    return eng::Vec2(210.0f * static_cast<float>(i % 5) + kWalkX0[animal], kWalkY[animal][i / 5]);
+}
+eng::Vec2 dropSpot(int animal, int i) {
+    return eng::Vec2(210.0f * static_cast<float>(i % 5) + 92, kDropY[animal][i / 5]);
+}
+
 class ClearDroppingsTest : public GameFixture {
 protected:
     // A new game; unless guided, the store already says the guided start is done.
     void begin(bool guided = false, const Harness::Options& options = {}) {
         start(options);
-        if (!guided) dm_write(StoreKeys::kClearShit, 1);
+        if (!guided) dm_write(kClearShit, 1);
         visit();
     }
     // Another visit on the same store, as the map would start it.
@@ -33,7 +59,7 @@ protected:
         ASSERT_NE(game, nullptr);
     }
     bool touchable() const { return game->touchListener && game->touchListener->enabled(); }
-    bool handShown() const { return h->find(Scene::kHandTag) != nullptr; }
+    bool handShown() const { return h->find(kHandTag) != nullptr; }
 
     // Runs until touches are on (or a hand shows, when `orHand`); false after a minute and a half.
     bool waitForTouches(bool orHand = false) {
@@ -60,13 +86,13 @@ protected:
         }
     }
     eng::Size walkSize(int animal) const {
-        auto t = eng::Director::instance().pictures().load(Scene::framePrefix(animal, "p") + "1.png");
+        auto t = eng::Director::instance().pictures().load(framePrefix(animal, "p") + "1.png");
         return t ? eng::Size(static_cast<float>(t->width()), static_cast<float>(t->height())) : eng::Size();
     }
     int awardedSticker() const {
         int found = 0;
         for (int s = 1; s <= 19; ++s) {
-            if (dm_readint(StoreKeys::stock(s)) != 0) {
+            if (dm_readint("stick" + std::to_string(s)) != 0) {
                 EXPECT_EQ(found, 0) << "a second sticker " << s;
                 found = s;
             }
@@ -79,12 +105,17 @@ protected:
 
 TEST_F(ClearDroppingsTest, EntryPreloadsStartsTheMusicAndKeepsTouchesOff) {
     begin();
-    EXPECT_EQ(h->audio().files("music"), std::vector<std::string>{Scene::kMusic});
+    EXPECT_EQ(h->audio().files("music"), std::vector<std::string>{kMusic});
     EXPECT_TRUE(h->audio().calls().front().loop);
     EXPECT_FALSE(touchable());
-    for (const auto& name : Scene::pictureNames()) {
-        EXPECT_TRUE(eng::Director::instance().pictures().contains(name)) << name;
+    std::vector<std::string> own{"clearRes/c_bg.png", "foodRes/fd_home.png", "foodRes/fd_home1.png", "shouzhi1.png",
+                                 "shouzhi2.png"};
+    for (int a = 0; a < 3; ++a) {
+        for (auto [kind, frames] : {std::pair<const char*, int>{"p", 9}, {"l", 25}, {"bb", 7}}) {
+            for (int f = 1; f <= frames; ++f) own.push_back(framePrefix(a, kind) + std::to_string(f) + ".png");
+        }
     }
+    for (const auto& name : own) EXPECT_TRUE(eng::Director::instance().pictures().contains(name)) << name;
     EXPECT_EQ(game->dropCount, 3);
     ASSERT_EQ(game->spotOrder.size(), 20u);
     EXPECT_EQ(std::set<int>(game->spotOrder.begin(), game->spotOrder.end()).size(), 20u);
@@ -94,44 +125,37 @@ TEST_F(ClearDroppingsTest, EntryPreloadsStartsTheMusicAndKeepsTouchesOff) {
     ASSERT_NE(game->animalSprite, nullptr);
     eng::Size size = walkSize(game->animal);
     ASSERT_GT(size.width, 0);
-    auto* animal = h->find(Scene::kWalkingTag);
+    auto* animal = h->find(kWalkingTag);
     EXPECT_EQ(animal, game->animalSprite.get());
-    EXPECT_EQ(animal->zOrder(), Scene::kAnimalZ);
+    EXPECT_EQ(animal->zOrder(), kAnimalZ);
     EXPECT_NEAR(animal->position().x, 1024 + size.width / 2, 14);
     EXPECT_FLOAT_EQ(animal->position().y, size.height / 2);
-    EXPECT_EQ(game->animalSprite->file().rfind(Scene::framePrefix(game->animal, "p"), 0), 0u);
+    EXPECT_EQ(game->animalSprite->file().rfind(framePrefix(game->animal, "p"), 0), 0u);
 }
 
 TEST_F(ClearDroppingsTest, TheSpotsFollowTheGrid) {
     begin();
-    struct Spot {
-        int animal, index;
-        eng::Vec2 walk, drop;
-    };
-    const Spot spots[] = {
-        {0, 0, {-33, 834}, {92, 702}},  {0, 7, {387, 645}, {512, 512}},  {0, 19, {807, 267}, {932, 135}},
-        {1, 6, {281, 643}, {302, 505}}, {1, 14, {911, 456}, {932, 324}}, {2, 3, {677, 849}, {722, 702}},
-        {2, 8, {677, 658}, {722, 514}}, {2, 15, {47, 282}, {92, 135}},
-    };
-    for (const auto& s : spots) {
-        SCOPED_TRACE(testing::Message() << "animal " << s.animal << " spot " << s.index);
-        ASSERT_EQ(game->walkSpots[s.animal].size(), 20u);
-        ASSERT_EQ(game->dropSpots[s.animal].size(), 20u);
-        EXPECT_EQ(game->walkSpots[s.animal][s.index], s.walk);
-        EXPECT_EQ(game->dropSpots[s.animal][s.index], s.drop);
+    for (int a = 0; a < 3; ++a) {
+        ASSERT_EQ(game->walkSpots[a].size(), 20u);
+        ASSERT_EQ(game->dropSpots[a].size(), 20u);
+        for (int i = 0; i < 20; ++i) {
+            SCOPED_TRACE(testing::Message() << "animal " << a << " spot " << i);
+            EXPECT_EQ(game->walkSpots[a][static_cast<size_t>(i)], walkSpot(a, i));
+            EXPECT_EQ(game->dropSpots[a][static_cast<size_t>(i)], dropSpot(a, i));
+        }
     }
 }
 
 // Droppings at neighbouring spots must never overlap, or one tap could hit two.
 TEST_F(ClearDroppingsTest, DroppingsOnNeighbouringSpotsDoNotOverlap) {
     begin();
-    for (int a = 0; a < Scene::kAnimals; ++a) {
-        auto t = eng::Director::instance().pictures().load(Scene::framePrefix(a, "bb") + "1.png");
+    for (int a = 0; a < 3; ++a) {
+        auto t = eng::Director::instance().pictures().load(framePrefix(a, "bb") + "1.png");
         ASSERT_NE(t, nullptr);
-        const auto& spots = game->dropSpots[a];
-        for (size_t i = 0; i < spots.size(); ++i) {
-            for (size_t j = i + 1; j < spots.size(); ++j) {
-                float dx = std::abs(spots[i].x - spots[j].x), dy = std::abs(spots[i].y - spots[j].y);
+        for (int i = 0; i < 20; ++i) {
+            for (int j = i + 1; j < 20; ++j) {
+                float dx = std::abs(dropSpot(a, i).x - dropSpot(a, j).x),
+                      dy = std::abs(dropSpot(a, i).y - dropSpot(a, j).y);
                 EXPECT_TRUE(dx >= static_cast<float>(t->width()) || dy >= static_cast<float>(t->height()))
                     << "animal " << a << " spots " << i << " and " << j;
             }
@@ -147,34 +171,43 @@ TEST_F(ClearDroppingsTest, AStageWalksInSquatsDropsAndWalksOffTheLeftEdge) {
     auto animal = game->animalSprite;
 
     eng::Vec2 last = animal->position();
-    double squatAt = -1;
-    bool sawLeftward = false;
+    double squatAt = -1, droppedAt = -1;
+    bool sawLeftward = false, hidden = false;
     size_t placed = 0;
+    int steady = 0, moving = 0;
     while (!touchable() && h->now() < 90) {
         h->frame();
-        auto* walker = h->find(Scene::kWalkingTag);
-        auto* squat = h->find(Scene::kSquattingTag);
+        auto* walker = h->find(kWalkingTag);
+        auto* squat = h->find(kSquattingTag);
         if (walker) {
             eng::Vec2 p = walker->position();
             float dx = p.x - last.x;
             if ((p - last).length() > 0.01f) {
-                // At most 800 points a second, mirrored exactly while it walks right.
-                EXPECT_LE((p - last).length(), 800 * kFrame + 0.01) << h->now();
+                // 800 points a second (less only in the frame a walk ends), mirrored exactly while it walks right.
+                EXPECT_LE((p - last).length(), kWalkSpeed * kFrame + 0.01) << h->now();
+                if (std::fabs((p - last).length() - kWalkSpeed * kFrame) < 0.01) ++steady;
+                ++moving;
                 EXPECT_EQ(walker->flippedX(), dx > 0) << h->now();
                 if (dx < 0) sawLeftward = true;
                 // It squats in the frame it arrives, and hides.
                 EXPECT_TRUE(!squat || !walker->visible());
             }
             last = p;
+            // It walks on when the dropping's 0.7 s have played.
+            if (hidden && walker->visible()) {
+                EXPECT_NEAR(h->now() - droppedAt, kDroppingSeconds, 1.5 * kFrame);
+            }
+            hidden = !walker->visible();
         }
         if (squat) {
             if (squatAt < 0) {
                 squatAt = h->now();
                 // It squats where it stopped, at its walking spot, while the walker is hidden.
                 ASSERT_LT(placed, order.size());
-                EXPECT_EQ(squat->position(), game->walkSpots[a][order[placed]]);
+                EXPECT_EQ(squat->position(), walkSpot(a, order[placed]));
+                EXPECT_EQ(dynamic_cast<eng::Sprite*>(squat)->file(), framePrefix(a, "l") + "1.png");
                 EXPECT_FALSE(walker && walker->visible());
-                EXPECT_EQ(squat->zOrder(), Scene::kAnimalZ);
+                EXPECT_EQ(squat->zOrder(), kAnimalZ);
             }
         } else {
             squatAt = -1;
@@ -182,10 +215,11 @@ TEST_F(ClearDroppingsTest, AStageWalksInSquatsDropsAndWalksOffTheLeftEdge) {
         if (game->droppings.size() > placed) {
             ASSERT_EQ(game->droppings.size(), placed + 1);
             const auto& d = game->droppings.back();
-            EXPECT_NEAR(h->now() - squatAt, Scene::kDropDelay, 1.5 * kFrame);
-            EXPECT_EQ(d->position(), game->dropSpots[a][order[placed]]);
-            EXPECT_EQ(d->tag(), Scene::kFirstDroppingTag + static_cast<int>(placed));
-            EXPECT_EQ(d->zOrder(), Scene::kDroppingZ);
+            EXPECT_NEAR(h->now() - squatAt, kDropDelay, 1.5 * kFrame);
+            droppedAt = h->now();
+            EXPECT_EQ(d->position(), dropSpot(a, order[placed]));
+            EXPECT_EQ(d->tag(), kFirstDroppingTag + static_cast<int>(placed));
+            EXPECT_EQ(d->zOrder(), kDroppingZ);
             EXPECT_EQ(game->dropped, static_cast<int>(placed) + 1);
             ++placed;
         }
@@ -195,11 +229,16 @@ TEST_F(ClearDroppingsTest, AStageWalksInSquatsDropsAndWalksOffTheLeftEdge) {
     ASSERT_TRUE(touchable());
     EXPECT_EQ(placed, 3u);
     EXPECT_TRUE(sawLeftward);
+    // Four walks: every frame at full speed but where one starts or ends.
+    EXPECT_GE(steady, moving - 8);
+    EXPECT_GT(steady, 20);
+    // Each dropping played its 7 frames and keeps the last.
+    for (const auto& d : game->droppings) EXPECT_EQ(d->file(), framePrefix(a, "bb") + "7.png");
     // It ends just beyond the left edge and is taken away; no hand once the guided start is done.
     EXPECT_NEAR(animal->position().x, -size.width / 2, 0.01);
     EXPECT_EQ(animal->parent(), nullptr);
-    EXPECT_EQ(h->find(Scene::kWalkingTag), nullptr);
-    EXPECT_EQ(h->find(Scene::kSquattingTag), nullptr);
+    EXPECT_EQ(h->find(kWalkingTag), nullptr);
+    EXPECT_EQ(h->find(kSquattingTag), nullptr);
     EXPECT_FALSE(handShown());
     EXPECT_TRUE(game->leaving);
 }
@@ -226,12 +265,13 @@ TEST_F(ClearDroppingsTest, StagesGrowFromThreeToTwentyOnDistinctSpotsAndTheLastG
         ASSERT_TRUE(waitForTouches());
         ASSERT_EQ(game->droppings.size(), static_cast<size_t>(count));
         std::set<std::pair<float, float>> at;
-        const auto& spots = game->dropSpots[game->animal];
+        std::vector<eng::Vec2> spots;
+        for (int i = 0; i < 20; ++i) spots.push_back(dropSpot(game->animal, i));
         for (size_t i = 0; i < game->droppings.size(); ++i) {
             eng::Vec2 p = game->droppings[i]->position();
             at.insert({p.x, p.y});
             EXPECT_NE(std::find(spots.begin(), spots.end(), p), spots.end());
-            EXPECT_EQ(game->droppings[i]->tag(), Scene::kFirstDroppingTag + static_cast<int>(i));
+            EXPECT_EQ(game->droppings[i]->tag(), kFirstDroppingTag + static_cast<int>(i));
         }
         EXPECT_EQ(at.size(), static_cast<size_t>(count)) << "two droppings share a spot";
         auto stage = game->droppings;
@@ -252,7 +292,7 @@ TEST_F(ClearDroppingsTest, StagesGrowFromThreeToTwentyOnDistinctSpotsAndTheLastG
     EXPECT_EQ(game->dropCount, 21);
     EXPECT_EQ(game->rewardLevel, 3);
     EXPECT_EQ(h->audio().count("effect", kGood), 1);
-    EXPECT_TRUE(h->logged(Scene::kGameOverLine));
+    EXPECT_TRUE(h->logged(kGameOverLine));
     EXPECT_GE(awardedSticker(), 12);
 }
 
@@ -275,7 +315,7 @@ TEST_P(ClearDroppingsEndings, AWrongTapEndsTheGameWithTheLevelOfTheStageReached)
     // Any dropping but the oldest ends it.
     tapOn(game->droppings[1].get());
     EXPECT_EQ(h->audio().count("effect", kGood), 1);
-    EXPECT_TRUE(h->logged(Scene::kGameOverLine));
+    EXPECT_TRUE(h->logged(kGameOverLine));
     EXPECT_EQ(game->rewardLevel, e.level);
     EXPECT_FALSE(game->inputEnabled);
     int sticker = awardedSticker();
@@ -330,7 +370,7 @@ TEST_F(ClearDroppingsTest, ATouchCountsOnlyWhenItBeginsAndEndsOnTheSameDropping)
 
 TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondRightTap) {
     begin(true);
-    EXPECT_EQ(dm_read(StoreKeys::kClearShit), "");
+    EXPECT_EQ(dm_read(kClearShit), "");
     ASSERT_TRUE(waitForTouches(true));
     ASSERT_TRUE(handShown());
     EXPECT_FALSE(touchable());
@@ -338,11 +378,11 @@ TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondR
 
     // The hand points at the oldest dropping, lowered by half its height.
     auto pointsAtOldest = [&] {
-        auto* hand = h->find(Scene::kHandTag);
+        auto* hand = h->find(kHandTag);
         ASSERT_NE(hand, nullptr);
         const auto& oldest = game->droppings.front();
         EXPECT_EQ(hand->position(), oldest->position() - eng::Vec2(0, oldest->contentSize().height / 2));
-        EXPECT_EQ(hand->zOrder(), Scene::kHandZ);
+        EXPECT_EQ(hand->zOrder(), kHandZ);
     };
     pointsAtOldest();
     // While it shows, the dropping cannot be tapped; it goes after 0.2 s.
@@ -356,13 +396,13 @@ TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondR
 
     tapOn(game->droppings.front().get());
     EXPECT_EQ(game->hintSteps, 2);
-    EXPECT_EQ(dm_readint(StoreKeys::kClearShit), 0);
+    EXPECT_EQ(dm_readint(kClearShit), 0);
     pointsAtOldest();
     h->advance(0.3);
 
     tapOn(game->droppings.front().get());
     EXPECT_EQ(game->hintSteps, 3);
-    EXPECT_EQ(dm_read(StoreKeys::kClearShit), "1");
+    EXPECT_EQ(dm_read(kClearShit), "1");
     pointsAtOldest();
     h->advance(0.3);
     EXPECT_FALSE(handShown());
@@ -371,7 +411,7 @@ TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondR
     tapOn(game->droppings.front().get());
     EXPECT_EQ(game->dropCount, 4);
     // The guided stage's animal waited beyond the left edge; only the new one walks now.
-    EXPECT_EQ(h->findAll(Scene::kWalkingTag).size(), 1u);
+    EXPECT_EQ(h->findAll(kWalkingTag).size(), 1u);
     ASSERT_TRUE(waitForTouches(true));
     EXPECT_FALSE(handShown());
     EXPECT_TRUE(touchable());
@@ -381,7 +421,7 @@ TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondR
     EXPECT_EQ(game->hintSteps, 0);
     ASSERT_TRUE(waitForTouches(true));
     EXPECT_FALSE(handShown());
-    EXPECT_EQ(dm_read(StoreKeys::kClearShit), "1");
+    EXPECT_EQ(dm_read(kClearShit), "1");
 }
 
 TEST_F(ClearDroppingsTest, AGuidedGameLostBeforeTheSecondRightTapIsGuidedAgain) {
@@ -390,7 +430,7 @@ TEST_F(ClearDroppingsTest, AGuidedGameLostBeforeTheSecondRightTapIsGuidedAgain) 
     tapOn(game->droppings.front().get());
     tapOn(game->droppings.back().get());
     ASSERT_EQ(h->audio().count("effect", kGood), 1);
-    EXPECT_EQ(dm_readint(StoreKeys::kClearShit), 0);
+    EXPECT_EQ(dm_readint(kClearShit), 0);
 
     visit();
     ASSERT_TRUE(waitForTouches(true));
@@ -428,14 +468,14 @@ TEST_F(ClearDroppingsTest, TheHomeButtonLeadsToANewMapUntilTheRewardOpens) {
     ASSERT_EQ(h->sceneName(), "QXMainScene");
 
     // Leaving stops and unloads the music, nothing else, and empties both caches of this game.
-    EXPECT_EQ(h->audio().files("unload"), std::vector<std::string>{Scene::kMusic});
+    EXPECT_EQ(h->audio().files("unload"), std::vector<std::string>{kMusic});
     EXPECT_EQ(h->audio().count("music-stop"), 1);
     for (const auto& name : eng::Director::instance().pictures().names()) {
         EXPECT_NE(name.rfind("clearRes/", 0), 0u) << name << " survived the game";
     }
-    for (int a = 0; a < Scene::kAnimals; ++a) {
+    for (int a = 0; a < 3; ++a) {
         for (const char* kind : {"p", "l", "bb"}) {
-            EXPECT_EQ(eng::Director::instance().frameCache().find(Scene::framePrefix(a, kind) + "1.png"), nullptr);
+            EXPECT_EQ(eng::Director::instance().frameCache().find(framePrefix(a, kind) + "1.png"), nullptr);
         }
     }
 
@@ -469,7 +509,7 @@ TEST_F(ClearDroppingsTest, WithoutPicturesTheSceneStartsLogsAndItsHomeButtonStil
     EXPECT_TRUE(game->droppings.empty());
     // The home button's handling rests on its tag alone.
     auto stand_in = eng::Node::create();
-    stand_in->setTag(Scene::kHomeTag);
+    stand_in->setTag(kHomeTag);
     game->onBtn(stand_in.get());
     h->frame();
     EXPECT_EQ(h->sceneName(), "QXMainScene");
@@ -488,8 +528,8 @@ TEST_F(ClearDroppingsTest, MonkeyTouchesNeverOpenTheRewardTwice) {
         std::uniform_real_distribution<float> sx(-20, 1044), sy(-20, 788), jitter(-50, 50);
         std::uniform_int_distribution<int> pick(0, 9);
         // Anywhere but the home button, which would end the game without a reward.
-        ASSERT_NE(h->find(Scene::kHomeTag), nullptr);
-        eng::Rect home = h->find(Scene::kHomeTag)->childByTag(Scene::kHomeTag)->boundingBox();
+        ASSERT_NE(h->find(kHomeTag), nullptr);
+        eng::Rect home = h->find(kHomeTag)->childByTag(kHomeTag)->boundingBox();
         int touches = 0, games = 1, rewardsBefore = 0;
         while (touches < 600) {
             // A game that has led back to the map is followed by another.
@@ -537,7 +577,7 @@ TEST_F(ClearDroppingsTest, ScreenshotsOfWalkSquatDroppingsHandAndReward) {
     begin(true);
     h->advance(0.4);
     EXPECT_TRUE(h->screenshot((dir / "walk.png").string()));
-    while (!h->find(Scene::kSquattingTag) && h->now() < 30) h->frame();
+    while (!h->find(kSquattingTag) && h->now() < 30) h->frame();
     h->advance(0.8);
     EXPECT_TRUE(h->screenshot((dir / "squat.png").string()));
     ASSERT_TRUE(waitForTouches(true));

@@ -13,7 +13,6 @@
 #include "framework/SceneRoutes.h"
 #include "games/dots/QXDigitalScene.h"
 #include "store/Store.h"
-#include "store/StoreKeys.h"
 
 namespace {
 
@@ -28,12 +27,37 @@ std::string named(const char* format, int n) {
     return buf;
 }
 
-eng::Vec2 at(const Scene::Point& p) { return eng::Vec2(p.x, p.y); }
+// The game's numbers, as its rules give them.
+constexpr int kDotsTag = 0, kFinishedTag = 1, kBackgroundTag = 2, kAnimalTag = 3, kHomeTag = 6;
+struct Animal {
+    const char* sound;
+    eng::Vec2 pos;  // where its animation is centred
+    int frames;
+};
+const Animal kAnimals[3] = {
+    {"music/zoo_crocodile.mp3", {532, 405}, 20},
+    {"music/zoo_seal.mp3", {535, 550}, 25},
+    {"music/zoo_zebra.mp3", {519, 421}, 22},
+};
+// The dots of each picture in joining order.
+const eng::Vec2 kDots[3][20] = {
+    {{643.78f, 601.64f}, {746.61f, 616.61f}, {798.53f, 494.81f}, {754.6f, 392.98f},  {648.77f, 372.02f},
+     {654.76f, 275.18f}, {639.79f, 197.31f}, {571.9f, 167.35f},  {461.08f, 160.36f}, {306.33f, 181.33f},
+     {219.48f, 229.25f}, {262.41f, 252.21f}, {303.34f, 268.19f}, {338.28f, 290.15f}, {358.25f, 340.07f},
+     {380.22f, 407.96f}, {400.18f, 455.88f}, {434.12f, 521.77f}, {462.08f, 568.69f}, {490.04f, 579.67f}},
+    {{395.19f, 547.73f}, {417.15f, 588.66f}, {496.02f, 658.54f}, {600.85f, 652.56f}, {674.73f, 571.69f},
+     {685.71f, 527.76f}, {685.71f, 457.87f}, {705.68f, 368.02f}, {737.63f, 292.15f}, {745.61f, 206.29f},
+     {762.58f, 152.38f}, {713.67f, 143.39f}, {628.8f, 131.41f},  {574.89f, 141.39f}, {501.02f, 145.39f},
+     {433.13f, 134.41f}, {392.19f, 145.39f}, {349.26f, 146.39f}, {369.23f, 199.3f},  {358.25f, 286.16f}},
+    {{564.91f, 358.04f}, {455.09f, 320.1f},  {324.31f, 389.99f}, {346.27f, 512.78f}, {420.15f, 575.68f},
+     {570.9f, 583.67f},  {672.73f, 639.57f}, {627.81f, 548.73f}, {640.78f, 474.85f}, {644.78f, 348.06f},
+     {682.72f, 251.22f}, {664.74f, 240.23f}, {645.75f, 281.16f}, {634.79f, 188.32f}, {596.86f, 155.37f},
+     {497.02f, 159.36f}, {454.09f, 181.33f}, {453.09f, 276.17f}, {417.16f, 239.23f}, {404.17f, 255.21f}},
+};
 
-// How long the celebration of a finished picture lasts before the next one.
-double celebration(int picture) {
-    return Scene::kFinishDelay + Scene::kAnimalDelay + 0.1 * Scene::kAnimals[picture].frames;
-}
+// How long the celebration of a finished picture lasts before the next one:
+// the stars 0.2 s, the finished drawing 1.0 s, then the animal's frames at 0.1 s each.
+double celebration(int picture) { return 0.2 + 1.0 + 0.1 * kAnimals[picture].frames; }
 
 class DotsTest : public GameFixture {
 protected:
@@ -47,7 +71,7 @@ protected:
         built = h->now();
     }
     // Dot k (1 … 20) of the current picture.
-    eng::Vec2 dot(int k) const { return at(Scene::kDotTable[game->picture][k - 1]); }
+    eng::Vec2 dot(int k) const { return kDots[game->picture][k - 1]; }
 
     // One finger from dot `from` through every dot to dot `to`, lifted there.
     void trace(int from, int to) {
@@ -97,7 +121,7 @@ protected:
         int first = stars == 3 ? 12 : stars == 2 ? 4 : 1;
         int last = stars == 3 ? 19 : stars == 2 ? 11 : 3;
         for (int s = 1; s <= 19; ++s) {
-            int n = dm_readint(StoreKeys::stock(s));
+            int n = dm_readint("stick" + std::to_string(s));
             if (n == 0) continue;
             EXPECT_EQ(n, 1);
             EXPECT_GE(s, first);
@@ -130,13 +154,13 @@ TEST_F(DotsTest, EntryShowsTheFirstDotsPictureWithItsLayersAndPreloadsEveryPictu
     ASSERT_EQ(game->points.size(), 20u);
     EXPECT_EQ(game->points[19], eng::Vec2(358.25f, 286.16f));
 
-    auto* dots = top(Scene::kDotsTag);
+    auto* dots = top(kDotsTag);
     ASSERT_NE(dots, nullptr);
     EXPECT_EQ(dots->file(), "digitalRes/d_pic2.png");
     EXPECT_EQ(dots->position(), eng::Vec2(512, 384));
     EXPECT_EQ(game->lineNode->zOrder(), 11);
     EXPECT_EQ(game->guideNode->zOrder(), 10);
-    auto* home = h->find(Scene::kHomeTag);
+    auto* home = h->find(kHomeTag);
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->zOrder(), 6);
 
@@ -284,6 +308,10 @@ TEST_P(DotsPictures, TwentyDotsThenDotTwentyAgainGiveStarsTheDrawingTheAnimalAnd
     const Road& r = GetParam();
     begin(r.picture);
     int next = game->order.front();
+    ASSERT_EQ(game->points.size(), 20u);
+    for (int k = 1; k <= 20; ++k) EXPECT_EQ(game->points[static_cast<size_t>(k - 1)], dot(k)) << "dot " << k;
+    EXPECT_EQ(game->animalPos, kAnimals[r.picture].pos);
+    EXPECT_EQ(game->animalFrames, kAnimals[r.picture].frames);
     trace(1, 20);
     ASSERT_EQ(game->reached, 20);
     ASSERT_EQ(lines().size(), 19u);
@@ -319,11 +347,11 @@ TEST_P(DotsPictures, TwentyDotsThenDotTwentyAgainGiveStarsTheDrawingTheAnimalAnd
     EXPECT_EQ(burst->position(), eng::Vec2(512, 384));
 
     h->advance(0.2 - 2 * kFrame);
-    EXPECT_NE(top(Scene::kDotsTag), nullptr);
-    EXPECT_EQ(top(Scene::kFinishedTag), nullptr);
+    EXPECT_NE(top(kDotsTag), nullptr);
+    EXPECT_EQ(top(kFinishedTag), nullptr);
     h->advance(3 * kFrame);
-    EXPECT_EQ(top(Scene::kDotsTag), nullptr);
-    auto* drawing = top(Scene::kFinishedTag);
+    EXPECT_EQ(top(kDotsTag), nullptr);
+    auto* drawing = top(kFinishedTag);
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->file(), named("digitalRes/d_pic%d_f.png", r.picture + 1));
     EXPECT_EQ(drawing->position(), eng::Vec2(512, 384));
@@ -331,14 +359,14 @@ TEST_P(DotsPictures, TwentyDotsThenDotTwentyAgainGiveStarsTheDrawingTheAnimalAnd
     EXPECT_EQ(h->audio().count("effect", r.sound), 0);
 
     h->advance(done + 1.2 + kFrame - h->now());
-    EXPECT_EQ(top(Scene::kFinishedTag), nullptr);
+    EXPECT_EQ(top(kFinishedTag), nullptr);
     EXPECT_EQ(h->audio().count("effect", r.sound), 1);
-    auto* home = top(Scene::kBackgroundTag);
+    auto* home = top(kBackgroundTag);
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->file(), named("digitalRes/d_bg%d.png", r.picture + 1));
-    auto* animal = top(Scene::kAnimalTag);
+    auto* animal = top(kAnimalTag);
     ASSERT_NE(animal, nullptr);
-    EXPECT_EQ(animal->position(), at(Scene::kAnimals[r.picture].pos));
+    EXPECT_EQ(animal->position(), kAnimals[r.picture].pos);
     EXPECT_EQ(animal->file(), named("digitalRes/d_dw%d/d_dw%d_", r.picture + 1) + "1.png");
 
     h->advance(done + celebration(r.picture) - 2 * kFrame - h->now());
@@ -346,13 +374,13 @@ TEST_P(DotsPictures, TwentyDotsThenDotTwentyAgainGiveStarsTheDrawingTheAnimalAnd
     EXPECT_EQ(game->picture, r.picture);
     h->advance(4 * kFrame);
     EXPECT_EQ(h->audio().count("unload", r.sound), 1);
-    EXPECT_EQ(animal->file(), named("digitalRes/d_dw%d/d_dw%d_", r.picture + 1) +
-                                  std::to_string(Scene::kAnimals[r.picture].frames) + ".png");
+    EXPECT_EQ(animal->file(),
+              named("digitalRes/d_dw%d/d_dw%d_", r.picture + 1) + std::to_string(kAnimals[r.picture].frames) + ".png");
     EXPECT_EQ(game->picture, next);
     EXPECT_EQ(game->reached, 0);
     EXPECT_FALSE(game->tracing);
     // The next dots picture is drawn over the animal, which stays on its last frame underneath.
-    auto* dots = top(Scene::kDotsTag);
+    auto* dots = top(kDotsTag);
     ASSERT_NE(dots, nullptr);
     EXPECT_EQ(dots->file(), named("digitalRes/d_pic%d.png", next + 1));
     EXPECT_GT(drawIndex(dots), drawIndex(animal));
@@ -378,10 +406,10 @@ TEST_F(DotsTest, TouchesDuringTheCelebrationRepeatNothingAndLeaveNoLineBehind) {
         h->move(last.x + 5, last.y);
         h->up(last.x, last.y);
         h->frame();
-        bool now = top(Scene::kFinishedTag) != nullptr;
+        bool now = top(kFinishedTag) != nullptr;
         if (now && !seen) ++finished;
         seen = now;
-        if (top(Scene::kDotsTag) == nullptr) {
+        if (top(kDotsTag) == nullptr) {
             EXPECT_TRUE(lines().empty()) << "at " << h->now() - done;
         }
     }
@@ -534,7 +562,7 @@ TEST_F(DotsTest, MonkeyTouchesAndDragsReachTheRewardOnce) {
         std::mt19937 rng(4321 + static_cast<unsigned>(run));
         std::uniform_real_distribution<float> sx(-20, 1044), sy(-20, 788), jitter(-15, 15);
         std::uniform_int_distribution<int> pick(0, 9);
-        eng::Rect homeBox = h->find(Scene::kHomeTag)->childByTag(Scene::kHomeTag)->boundingBox();
+        eng::Rect homeBox = h->find(kHomeTag)->childByTag(kHomeTag)->boundingBox();
         auto clear = [&](eng::Vec2 p) { return !homeBox.contains(p); };
         int touches = 0;
         while (touches < 3000 && h->sceneName() == "QXDigitalScene") {
@@ -604,7 +632,7 @@ TEST_F(DotsTest, ScreenshotsOfFreshHalfTracedFinishedAndAnimal) {
         h->tap(dot(20).x, dot(20).y);
         h->advance(0.5);
         EXPECT_TRUE(h->screenshot((dir / ("finished_" + n + ".png")).string()));
-        h->advance(1.0 + 0.1 * Scene::kAnimals[p].frames / 2);
+        h->advance(1.0 + 0.1 * kAnimals[p].frames / 2);
         EXPECT_TRUE(h->screenshot((dir / ("animal_" + n + ".png")).string()));
         h->advance(celebration(p));
     }

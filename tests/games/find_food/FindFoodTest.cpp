@@ -14,12 +14,11 @@
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/Files.h"
+#include "engine/ImageButton.h"
 #include "engine/Sprite.h"
 #include "framework/SceneRoutes.h"
-#include "framework/SharedAssets.h"
 #include "games/find_food/QXFindFoodScene.h"
 #include "store/Store.h"
-#include "store/StoreKeys.h"
 
 namespace {
 
@@ -29,6 +28,59 @@ using eng::Vec2;
 constexpr const char* kGood = "music/zoo_good.mp3";
 constexpr const char* kButton = "music/zoo_button.mp3";
 constexpr float kGrid = 20;  // the planner's step between finger points
+
+// The game's numbers, as its rules give them.
+constexpr int kBackgroundTag = 0, kHappyTag = 10, kFirstAnimalTag = 201, kCarrierToAnimal = 200;
+constexpr int kMinutesTensTag = 1002, kMinutesUnitsTag = 1003, kSecondsTensTag = 1004, kSecondsUnitsTag = 1005;
+constexpr int kClockZ = 5, kCarrierZ = 1, kAnimalZ = 2;
+constexpr float kRise = 80;    // the carrier's centre rides this far above the finger's path
+constexpr float kSpeed = 800;  // points a second
+constexpr const char* kAnimalSounds[3] = {"music/zoo_monkey.mp3", "music/zoo_tiger.mp3", "music/zoo_panda.mp3"};
+constexpr const char* kStarOn = "foodRes/pro_start2.png";
+constexpr int kStarOnTags[3] = {1005, 1006, 1007};
+const Vec2 kStarAt[3] = {{788, 714}, {869, 714}, {951, 714}};
+constexpr const char* kCarrierBox = "foodRes/hl_dh1/hl_dh1_1.png";
+
+struct RoadMap {
+    std::vector<eng::Rect> roads;
+    std::vector<Vec2> spots;
+    Vec2 start;
+};
+const RoadMap kMaps[3] = {
+    {{{180, 98, 120, 670}, {800, 98, 120, 670}, {0, 428, 1024, 125}, {0, 98, 1024, 125}, {420, 0, 135, 98}},
+     {{247, 605}, {95, 501}, {109, 162}, {494, 71}, {861, 180}, {964, 498}, {868, 599}},
+     {504, 245}},
+    {{{220, 508, 804, 115},
+      {0, 253, 1024, 110},
+      {100, 53, 410, 115},
+      {100, 163, 120, 95},
+      {390, 0, 120, 53},
+      {220, 363, 115, 150},
+      {615, 363, 110, 405},
+      {690, 0, 115, 253}},
+     {{676, 608}, {107, 324}, {461, 86}, {754, 86}, {935, 321}, {910, 572}},
+     {674, 405}},
+    {{{0, 438, 60, 125},
+      {60, 373, 120, 190},
+      {180, 373, 240, 115},
+      {0, 123, 420, 115},
+      {420, 0, 120, 618},
+      {550, 618, 120, 150},
+      {540, 503, 484, 115},
+      {540, 298, 484, 115},
+      {835, 238, 135, 60},
+      {835, 123, 189, 115}},
+     {{613, 585}, {124, 488}, {105, 184}, {487, 98}, {919, 204}, {950, 360}, {919, 585}},
+     {488, 384}},
+};
+bool onRuleRoad(int map, Vec2 p) {
+    const auto& roads = kMaps[map].roads;
+    return std::any_of(roads.begin(), roads.end(), [&](const eng::Rect& r) { return r.contains(p); });
+}
+eng::Size packSize(const std::string& picture) {
+    auto t = eng::Director::instance().pictures().load(picture);
+    return t ? eng::Size(static_cast<float>(t->width()), static_cast<float>(t->height())) : eng::Size();
+}
 
 struct Cell {
     int i, j;
@@ -77,8 +129,7 @@ public:
         if (ends.empty()) return {};
         // The end whose carrier would stand squarest on the animal.
         Cell end = *std::min_element(ends.begin(), ends.end(), [&](Cell a, Cell b) {
-            return (centre(a) + Vec2(0, Game::kCarrierRise) - goal).length() <
-                   (centre(b) + Vec2(0, Game::kCarrierRise) - goal).length();
+            return (centre(a) + Vec2(0, kRise) - goal).length() < (centre(b) + Vec2(0, kRise) - goal).length();
         });
         std::vector<Vec2> out;
         for (Cell c = end;; c = came[c]) {
@@ -102,7 +153,7 @@ public:
 private:
     // A carrier 80 above this point would overlap the box.
     bool reaches(Cell c, const eng::Rect& box) const {
-        Vec2 p = centre(c) + Vec2(0, Game::kCarrierRise);
+        Vec2 p = centre(c) + Vec2(0, kRise);
         return std::fabs(p.x - box.midX()) < 0.8f * (box.size.width / 2 + 65) &&
                std::fabs(p.y - box.midY()) < 0.8f * (box.size.height / 2 + 100);
     }
@@ -123,11 +174,11 @@ protected:
     std::vector<eng::Sprite*> animalsShown() const {
         std::vector<eng::Sprite*> out;
         for (int n = 0; n < 3; ++n) {
-            if (auto* a = animal(Game::kFirstAnimalTag + n)) out.push_back(a);
+            if (auto* a = animal(kFirstAnimalTag + n)) out.push_back(a);
         }
         return out;
     }
-    int rightAnimalTag() const { return game->walker->tag() + Game::kCarrierToAnimal; }
+    int rightAnimalTag() const { return game->walker->tag() + kCarrierToAnimal; }
     int wrongAnimalTag() const {
         for (auto* a : animalsShown()) {
             if (a->tag() != rightAnimalTag()) return a->tag();
@@ -152,7 +203,7 @@ protected:
         ASSERT_FALSE(route.empty()) << "no road to animal " << rightAnimalTag();
         h->drag(route);
         walkOver();
-        ASSERT_NE(h->find(Game::kHappyTag), nullptr) << "the animal was not fed";
+        ASSERT_NE(h->find(kHappyTag), nullptr) << "the animal was not fed";
         h->advance(2.0 + 2 * kFrame);
     }
     std::vector<const eng::DrawNode::Segment*> segments() const {
@@ -165,16 +216,16 @@ protected:
     }
     std::string digits() const {
         std::string out;
-        for (int tag = Game::kMinutesTensTag; tag <= Game::kSecondsUnitsTag; ++tag) {
+        for (int tag = kMinutesTensTag; tag <= kSecondsUnitsTag; ++tag) {
             auto* d = dynamic_cast<eng::Sprite*>(h->find(tag));
-            out += d ? d->file().substr(std::string(Game::kDigitStem).size(), 1) : "?";
+            out += d ? d->file().substr(std::string("foodRes/fd_num").size(), 1) : "?";
         }
         return out;
     }
     int stickersHeld(int first, int last) const {
         int n = 0;
         for (int s = 1; s <= 19; ++s) {
-            int held = dm_readint(StoreKeys::stock(s));
+            int held = dm_readint("stick" + std::to_string(s));
             if (held == 0) continue;
             EXPECT_EQ(held, 1) << s;
             EXPECT_GE(s, first);
@@ -213,11 +264,11 @@ TEST_F(FindFoodTest, ThreeStagesFedInTimeGiveThreeStarsAndKeepTheClock) {
         SCOPED_TRACE(stage);
         ASSERT_EQ(game->stage, stage);
         ASSERT_EQ(game->bgIndex, game->bgOrder[static_cast<size_t>(stage - 1)]);
-        auto* bg = dynamic_cast<eng::Sprite*>(h->find(Game::kBackgroundTag));
+        auto* bg = dynamic_cast<eng::Sprite*>(h->find(kBackgroundTag));
         ASSERT_NE(bg, nullptr);
         EXPECT_EQ(bg->file(), "foodRes/fd_bg" + std::to_string(game->bgIndex + 1) + ".png");
 
-        const auto& spots = Game::roadMap(game->bgIndex).spots;
+        const auto& spots = kMaps[game->bgIndex].spots;
         auto shown = animalsShown();
         ASSERT_EQ(shown.size(), static_cast<size_t>(stage));
         std::set<std::pair<float, float>> at;
@@ -227,30 +278,30 @@ TEST_F(FindFoodTest, ThreeStagesFedInTimeGiveThreeStarsAndKeepTheClock) {
         }
         EXPECT_EQ(at.size(), shown.size()) << "two animals share a spot";
         ASSERT_TRUE(game->walker);
-        EXPECT_EQ(game->walker->position(), Game::roadMap(game->bgIndex).start);
+        EXPECT_EQ(game->walker->position(), kMaps[game->bgIndex].start);
 
         for (int fed = 0; fed < stage; ++fed) {
             SCOPED_TRACE(fed);
             int tag = rightAnimalTag();
-            int sounds = h->audio().count("effect", Game::kAnimalSounds[tag - Game::kFirstAnimalTag]);
+            int sounds = h->audio().count("effect", kAnimalSounds[tag - kFirstAnimalTag]);
             auto* before = game->walker.get();
             feed();
-            EXPECT_EQ(h->audio().count("effect", Game::kAnimalSounds[tag - Game::kFirstAnimalTag]), sounds + 1);
+            EXPECT_EQ(h->audio().count("effect", kAnimalSounds[tag - kFirstAnimalTag]), sounds + 1);
             if (fed + 1 < stage) {
                 EXPECT_EQ(animal(tag), nullptr);
                 ASSERT_TRUE(game->walker);
                 EXPECT_NE(game->walker.get(), before);
-                EXPECT_EQ(h->findAll(Game::kHappyTag).size(), 0u);
+                EXPECT_EQ(h->findAll(kHappyTag).size(), 0u);
             }
         }
-        h->advance(Game::kBarSeconds + 2 * kFrame);
+        h->advance(0.3 + 2 * kFrame);
         ASSERT_TRUE(game->progressBar);
         EXPECT_NEAR(game->progressBar->percent(), barAfter[stage - 1], 1e-3);
         EXPECT_EQ(game->stars, stage);
-        auto* lit = dynamic_cast<eng::Sprite*>(h->findAll(Game::kStarOnTags[stage - 1]).back());
+        auto* lit = dynamic_cast<eng::Sprite*>(h->findAll(kStarOnTags[stage - 1]).back());
         ASSERT_NE(lit, nullptr);
-        EXPECT_EQ(lit->file(), Game::kStarOn);
-        EXPECT_EQ(lit->position(), Vec2(Game::kStarAt[stage - 1].x, Game::kStarAt[stage - 1].y));
+        EXPECT_EQ(lit->file(), kStarOn);
+        EXPECT_EQ(lit->position(), kStarAt[stage - 1]);
     }
 
     EXPECT_EQ(game->rewardLevel, 3);
@@ -265,13 +316,13 @@ TEST_F(FindFoodTest, ThreeStagesFedInTimeGiveThreeStarsAndKeepTheClock) {
     EXPECT_EQ(game->secondsLeft, left);
     // The clock's lookups by 1005 ... 1007 never took the lit stars that share those tags.
     for (int i = 0; i < 3; ++i) {
-        auto* lit = dynamic_cast<eng::Sprite*>(h->findAll(Game::kStarOnTags[i]).back());
+        auto* lit = dynamic_cast<eng::Sprite*>(h->findAll(kStarOnTags[i]).back());
         ASSERT_NE(lit, nullptr);
-        EXPECT_EQ(lit->file(), Game::kStarOn);
-        EXPECT_EQ(lit->position(), Vec2(Game::kStarAt[i].x, Game::kStarAt[i].y));
+        EXPECT_EQ(lit->file(), kStarOn);
+        EXPECT_EQ(lit->position(), kStarAt[i]);
     }
     // The last happy animal stays under the reward.
-    EXPECT_NE(h->find(Game::kHappyTag), nullptr);
+    EXPECT_NE(h->find(kHappyTag), nullptr);
     EXPECT_EQ(stickersHeld(12, 19), 1);
 
     // Whatever the game showed and played is in its catalogue (or the reward's).
@@ -298,35 +349,200 @@ TEST_F(FindFoodTest, TheNextCarrierStandsWhereThePreviousOneStopped) {
     h->drag(route);
     walkOver();
     Vec2 stopped = game->walker->position();
-    EXPECT_EQ(stopped, route.back() + Vec2(0, Game::kCarrierRise));
-    h->advance(2.0 + 2 * kFrame);
+    EXPECT_EQ(stopped, route.back() + Vec2(0, kRise));
+    // The happy animation: 20 frames, 2.0 s, then the next carrier.
+    h->advance(2.0 - 2 * kFrame);
+    EXPECT_NE(h->find(kHappyTag), nullptr);
+    h->advance(4 * kFrame);
+    EXPECT_EQ(h->find(kHappyTag), nullptr);
     ASSERT_TRUE(game->walker);
     EXPECT_EQ(game->walker->position(), stopped);
-    EXPECT_EQ(game->walker->tag() + Game::kCarrierToAnimal, animalsShown().at(0)->tag());
+    EXPECT_EQ(game->walker->tag() + kCarrierToAnimal, animalsShown().at(0)->tag());
 }
 
-TEST_F(FindFoodTest, TheFirstStepGoesFromTheCarrierToEightyAboveTheStartPoint) {
+class FindFoodMaps : public FindFoodTest, public ::testing::WithParamInterface<int> {};
+
+// Each map's roads, spots and start as the rules give them; the road takes the finger on
+// every edge of its rectangles and not a point beyond.
+TEST_P(FindFoodMaps, TheMapHoldsItsRoadsSpotsAndStartAndTheFirstAnimalAndCarrier) {
+    const int map = GetParam();
+    begin(map);
+    const RoadMap& rule = kMaps[map];
+    for (size_t i = 0; i < 10; ++i) {
+        eng::Rect want = i < rule.roads.size() ? rule.roads[i] : eng::Rect(0, 0, 0, 0);
+        EXPECT_EQ(game->roadRects[i].origin, want.origin) << "slot " << i;
+        EXPECT_EQ(game->roadRects[i].size.width, want.size.width) << "slot " << i;
+        EXPECT_EQ(game->roadRects[i].size.height, want.size.height) << "slot " << i;
+    }
+    EXPECT_EQ(game->animalSpots, rule.spots);
+    EXPECT_EQ(game->walkerStart, rule.start);
+
+    std::vector<Vec2> probes;
+    for (const auto& r : rule.roads) {
+        for (float x : {r.minX(), r.midX(), r.maxX()}) {
+            for (float y : {r.minY(), r.midY(), r.maxY()}) probes.push_back(Vec2(x, y));
+        }
+        for (float d : {0.5f, -0.5f}) {
+            probes.push_back(Vec2(r.minX() - d, r.midY()));
+            probes.push_back(Vec2(r.maxX() + d, r.midY()));
+            probes.push_back(Vec2(r.midX(), r.minY() - d));
+            probes.push_back(Vec2(r.midX(), r.maxY() + d));
+        }
+    }
+    for (float x = -3; x < 1030; x += 11) {
+        for (float y = -3; y < 775; y += 11) probes.push_back(Vec2(x, y));
+    }
+    for (Vec2 p : probes) EXPECT_EQ(game->isRectContainsPoint(p), onRuleRoad(map, p)) << p.x << ", " << p.y;
+
+    auto* bg = dynamic_cast<eng::Sprite*>(h->find(kBackgroundTag));
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->file(), "foodRes/fd_bg" + std::to_string(map + 1) + ".png");
+    EXPECT_EQ(bg->position(), Vec2(512, 384));
+    auto shown = animalsShown();
+    ASSERT_EQ(shown.size(), 1u);
+    int n = shown[0]->tag() - kFirstAnimalTag;
+    EXPECT_NE(std::find(rule.spots.begin(), rule.spots.end(), shown[0]->position()), rule.spots.end());
+    EXPECT_EQ(shown[0]->zOrder(), kAnimalZ);
+    std::string k = std::to_string(n + 1);
+    EXPECT_EQ(shown[0]->file().rfind("foodRes/f_dw" + k + "/f_dw" + k + "_dj/f_dw" + k + "_dj", 0), 0u);
+    ASSERT_TRUE(game->walker);
+    EXPECT_EQ(game->walker->tag(), n + 1);
+    EXPECT_EQ(game->walker->zOrder(), kCarrierZ);
+    EXPECT_EQ(game->walker->position(), rule.start);
+    EXPECT_EQ(game->walker->file().rfind("foodRes/hl_dh" + k + "/hl_dh" + k + "_", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, FindFoodMaps, ::testing::Values(0, 1, 2),
+                         [](const auto& p) { return "map" + std::to_string(p.param + 1); });
+
+// The top bar: the clock at 01:00, the home button, the track, the empty bar and three unlit stars.
+TEST_F(FindFoodTest, TheTopBarHoldsTheClockHomeButtonTrackAndUnlitStars) {
     begin(0);
-    Vec2 from = game->walker->position();
-    auto route = routeTo(rightAnimalTag());
-    ASSERT_GE(route.size(), 2u);
-    Vec2 first = route[0] + Vec2(0, Game::kCarrierRise);
-    ASSERT_NE(first, from);
-    h->drag(route);
+    struct Row {
+        int tag;
+        const char* picture;
+        Vec2 at;
+        int z;
+    };
+    const Row rows[] = {
+        {1000, "foodRes/fd_dt.png", {512, 708}, 5},       {1001, "foodRes/fd_mh.png", {513, 710}, 5},
+        {1002, "foodRes/fd_num0.png", {455, 717}, 5},     {1003, "foodRes/fd_num1.png", {488, 717}, 5},
+        {1004, "foodRes/fd_num0.png", {537, 717}, 5},     {1005, "foodRes/fd_num0.png", {572, 717}, 5},
+        {1007, "foodRes/sliderTrack.png", {870, 714}, 6}, {1008, "foodRes/pro_start1.png", {788, 714}, 6},
+        {1009, "foodRes/pro_start1.png", {869, 714}, 6},  {10010, "foodRes/pro_start1.png", {951, 714}, 6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tag);
+        ASSERT_EQ(h->findAll(r.tag).size(), 1u);
+        auto* s = dynamic_cast<eng::Sprite*>(h->find(r.tag));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->file(), r.picture);
+        EXPECT_EQ(s->position(), r.at);
+        EXPECT_EQ(s->zOrder(), r.z);
+    }
+    auto* home = h->find(1006);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->zOrder(), 6);
+    auto* button = dynamic_cast<eng::ImageButton*>(home->childByTag(1006).get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->position(), Vec2(72.5f, 715.5f));
+    EXPECT_EQ(button->normalFile(), "foodRes/fd_home.png");
+    EXPECT_EQ(button->pressedFile(), "foodRes/fd_home1.png");
+    ASSERT_TRUE(game->progressBar);
+    EXPECT_EQ(game->progressBar->position(), Vec2(870, 714));
+    EXPECT_EQ(game->progressBar->zOrder(), 6);
+    EXPECT_FLOAT_EQ(game->progressBar->percent(), 0);
+    EXPECT_EQ(game->secondsLeft, 60);
+}
+
+// Map 2's start (674, 405) stands on the upright road x 615 ... 725: a finger drawn up it
+// makes a walk in two steps, each at 800 points a second, 80 above the finger.
+TEST_F(FindFoodTest, TheCarrierWalksEightyAboveTheFingerAtEightHundredPointsASecond) {
+    begin(1);
+    const Vec2 start(674, 405), top(674, 700);
+    ASSERT_EQ(game->walker->position(), start);
+    h->drag({start, top});
+    ASSERT_FALSE(game->ready);
     std::vector<Vec2> seen{game->walker->position()};
-    for (int f = 0; f < 30; ++f) {
+    for (int f = 0; f < 120 && !game->ready; ++f) {
         h->frame();
         seen.push_back(game->walker->position());
     }
-    auto reached = std::find(seen.begin(), seen.end(), first);
-    ASSERT_NE(reached, seen.end()) << "the carrier never stood at the first point + (0, 80)";
-    // Up to there it moves on the straight line from where it stood.
-    for (auto it = seen.begin(); it != reached; ++it) {
-        Vec2 a = *it - from, b = first - from;
-        EXPECT_NEAR(a.x * b.y - a.y * b.x, 0, 1e-2 * b.length());
-        EXPECT_LE(a.length(), b.length() + 1e-3f);
+    ASSERT_TRUE(game->ready);
+    EXPECT_EQ(seen.back(), top + Vec2(0, kRise));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), start + Vec2(0, kRise)), seen.end());
+    int steady = 0;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        float d = (seen[i] - seen[i - 1]).length();
+        EXPECT_FLOAT_EQ(seen[i].x, start.x);
+        EXPECT_LE(d, kSpeed * kFrame + 0.01) << "frame " << i;
+        if (std::fabs(d - kSpeed * kFrame) < 0.01) ++steady;
     }
+    // 80 + 295 points: 0.47 s, all but the frames where a step ends at full speed.
+    EXPECT_GE(steady, 25);
+    EXPECT_NEAR(static_cast<double>(seen.size() - 1) * kFrame, 375.0 / kSpeed, 3 * kFrame);
 }
+
+// A touch while the carrier walks starts nothing: the walk and its line go on to the end.
+TEST_F(FindFoodTest, TouchingTheCarrierWhileItWalksChangesNeitherItsWalkNorItsLine) {
+    begin(1);
+    h->drag({{674, 405}, {674, 560}, {674, 700}});
+    h->advance(0.15);
+    ASSERT_FALSE(game->ready);
+    ASSERT_EQ(segments().size(), 2u);
+    Vec2 at = game->walker->position();
+    h->down(at.x, at.y);
+    h->frame();
+    EXPECT_EQ(segments().size(), 2u);
+    h->move(at.x, at.y - 60);
+    h->frame();
+    h->up(at.x, at.y - 60);
+    EXPECT_EQ(segments().size(), 2u);
+    walkOver();
+    EXPECT_EQ(game->walker->position(), Vec2(674, 780));
+}
+
+struct LiftEdge {
+    const char* name;
+    bool below;  // the lift point lies below the animal, else above it
+    float gap;   // between the animal and the carrier's box centred 80 above the lift point
+    bool green;
+};
+
+void PrintTo(const LiftEdge& c, std::ostream* os) { *os << c.name; }
+
+class FindFoodLiftEdges : public FindFoodTest, public ::testing::WithParamInterface<LiftEdge> {};
+
+// The lift check takes the box of the carrier's first picture centred 80 above the lift
+// point; touching edges count.
+TEST_P(FindFoodLiftEdges, TheLineTurnsGreenWhenTheBoxEightyAboveTheLiftPointMeetsTheAnimal) {
+    const LiftEdge& c = GetParam();
+    begin(1);
+    auto* a = animal(rightAnimalTag());
+    ASSERT_NE(a, nullptr);
+    std::string k = std::to_string(a->tag() - kFirstAnimalTag + 1);
+    eng::Size as = packSize("foodRes/f_dw" + k + "/f_dw" + k + "_dj/f_dw" + k + "_dj1.png");
+    eng::Size cs = packSize(kCarrierBox);
+    ASSERT_GT(as.height, 0);
+    ASSERT_GT(cs.height, 0);
+    float lowest = a->position().y - as.height / 2, highest = a->position().y + as.height / 2;
+    float y = c.below ? lowest - c.gap - cs.height / 2 - kRise : highest + c.gap + cs.height / 2 - kRise;
+    h->down(674, 405);
+    h->frame();
+    h->move(674, 420);
+    h->frame();
+    h->up(a->position().x, y);
+    auto drawn = segments();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(all(drawn, c.green ? kGreen : kRed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, FindFoodLiftEdges,
+                         ::testing::Values(LiftEdge{"touchingFromBelow", true, 0, true},
+                                           LiftEdge{"justBelow", true, 0.5f, false},
+                                           LiftEdge{"touchingFromAbove", false, 0, true},
+                                           LiftEdge{"justAbove", false, 0.5f, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FindFoodTest, APathThatLeavesTheRoadIsCutThereAndStillWalks) {
     begin(0);
@@ -341,7 +557,7 @@ TEST_F(FindFoodTest, APathThatLeavesTheRoadIsCutThereAndStillWalks) {
     h->drag(finger);
     EXPECT_EQ(segments().size(), kept.size() - 1);
     walkOver();
-    EXPECT_EQ(game->walker->position(), kept.back() + Vec2(0, Game::kCarrierRise));
+    EXPECT_EQ(game->walker->position(), kept.back() + Vec2(0, kRise));
     EXPECT_TRUE(game->pathNode->segments().empty());
 }
 
@@ -369,8 +585,8 @@ TEST_P(FindFoodLift, TheLineTurnsGreenOnlyWhenTheLiftPointReachesTheAnimal) {
     ASSERT_EQ(drawn.size(), route.size() - 1);
     EXPECT_TRUE(all(drawn, c.green ? kGreen : kRed));
     walkOver();
-    EXPECT_EQ(h->audio().count("effect", Game::kAnimalSounds[tag - Game::kFirstAnimalTag]), 1);
-    EXPECT_NE(h->find(Game::kHappyTag), nullptr);
+    EXPECT_EQ(h->audio().count("effect", kAnimalSounds[tag - kFirstAnimalTag]), 1);
+    EXPECT_NE(h->find(kHappyTag), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lifts, FindFoodLift,
@@ -386,15 +602,15 @@ TEST_F(FindFoodTest, AWalkToTheWrongAnimalLeavesBothAndTheCarrierCanBePickedUpAg
     auto route = routeTo(wrong);
     ASSERT_FALSE(route.empty());
     ASSERT_FALSE(animal(right)->boundingBox().intersects(
-        eng::Rect(route.back().x - 65, route.back().y + Game::kCarrierRise - 100, 130, 200)));
+        eng::Rect(route.back().x - 65, route.back().y + kRise - 100, 130, 200)));
     h->audio().clear();
     h->drag(route);
     EXPECT_TRUE(all(segments(), kRed));
     walkOver();
     EXPECT_EQ(h->audio().count("effect"), 0);
     EXPECT_EQ(animalsShown().size(), 2u);
-    EXPECT_EQ(h->find(Game::kHappyTag), nullptr);
-    Vec2 stopped = route.back() + Vec2(0, Game::kCarrierRise);
+    EXPECT_EQ(h->find(kHappyTag), nullptr);
+    Vec2 stopped = route.back() + Vec2(0, kRise);
     EXPECT_EQ(game->walker->position(), stopped);
 
     // From where it stands to the right animal.
@@ -403,7 +619,7 @@ TEST_F(FindFoodTest, AWalkToTheWrongAnimalLeavesBothAndTheCarrierCanBePickedUpAg
     EXPECT_TRUE(game->walker->boundingBox().contains(again.front()));
     h->drag(again);
     walkOver();
-    EXPECT_EQ(h->audio().count("effect", Game::kAnimalSounds[right - Game::kFirstAnimalTag]), 1);
+    EXPECT_EQ(h->audio().count("effect", kAnimalSounds[right - kFirstAnimalTag]), 1);
     EXPECT_EQ(animal(right), nullptr);
     EXPECT_NE(animal(wrong), nullptr);
 }
@@ -417,11 +633,11 @@ struct Tick {
 // The clock from 01:00 down: only the digits that change are replaced; at zero, wonderful(0).
 TEST_F(FindFoodTest, TheClockCountsDownAndRunningOutBeforeStageOneGivesNoStars) {
     const Tick ticks[] = {
-        {59, "0059", {Game::kMinutesUnitsTag, Game::kSecondsTensTag, Game::kSecondsUnitsTag}},
-        {10, "0010", {Game::kSecondsTensTag, Game::kSecondsUnitsTag}},
-        {9, "0009", {Game::kSecondsTensTag, Game::kSecondsUnitsTag}},
-        {1, "0001", {Game::kSecondsUnitsTag}},
-        {0, "0000", {Game::kSecondsUnitsTag}},
+        {59, "0059", {kMinutesUnitsTag, kSecondsTensTag, kSecondsUnitsTag}},
+        {10, "0010", {kSecondsTensTag, kSecondsUnitsTag}},
+        {9, "0009", {kSecondsTensTag, kSecondsUnitsTag}},
+        {1, "0001", {kSecondsUnitsTag}},
+        {0, "0000", {kSecondsUnitsTag}},
     };
     begin(0);
     double start = h->now();
@@ -430,14 +646,13 @@ TEST_F(FindFoodTest, TheClockCountsDownAndRunningOutBeforeStageOneGivesNoStars) 
         SCOPED_TRACE(t.left);
         while (game->secondsLeft > t.left + 1) h->frame();
         std::map<int, std::shared_ptr<eng::Node>> before;
-        for (int tag = Game::kMinutesTensTag; tag <= Game::kSecondsUnitsTag; ++tag)
-            before[tag] = h->find(tag)->shared_from_this();
+        for (int tag = kMinutesTensTag; tag <= kSecondsUnitsTag; ++tag) before[tag] = h->find(tag)->shared_from_this();
         while (game->secondsLeft > t.left) h->frame();
-        EXPECT_NEAR(h->now() - start, Game::kClockSeconds - t.left, 2 * kFrame);
+        EXPECT_NEAR(h->now() - start, 60 - t.left, 2 * kFrame);
         EXPECT_EQ(digits(), t.shows);
-        for (int tag = Game::kMinutesTensTag; tag <= Game::kSecondsUnitsTag; ++tag) {
+        for (int tag = kMinutesTensTag; tag <= kSecondsUnitsTag; ++tag) {
             EXPECT_EQ(h->find(tag) != before[tag].get(), t.replaced.count(tag) == 1) << "digit " << tag;
-            EXPECT_EQ(h->find(tag)->zOrder(), Game::kClockZ);
+            EXPECT_EQ(h->find(tag)->zOrder(), kClockZ);
         }
     }
     EXPECT_FALSE(game->isScheduled("jishi"));
@@ -480,7 +695,7 @@ TEST_F(FindFoodTest, TheClockEndingAWalkStopsTheCarrierAndOpensTheRewardOnce) {
     h->advance(3);
     EXPECT_EQ(game->walker->position(), stoppedAt);
     EXPECT_EQ(game->walker->actionCount(), 1u) << "only its frames should still run";
-    EXPECT_EQ(h->find(Game::kHappyTag), nullptr);
+    EXPECT_EQ(h->find(kHappyTag), nullptr);
     EXPECT_EQ(h->audio().count("effect", kGood), 1);
     EXPECT_EQ(game->rewardLevel, 0);
     EXPECT_TRUE(game->rewardDone);
@@ -495,7 +710,7 @@ TEST_F(FindFoodTest, TheClockEndingTheLastHappyAnimationOpensTheRewardOnce) {
     ASSERT_EQ(animalsShown().size(), 1u);
     h->drag(routeTo(rightAnimalTag()));
     walkOver();
-    ASSERT_NE(h->find(Game::kHappyTag), nullptr);
+    ASSERT_NE(h->find(kHappyTag), nullptr);
     ASSERT_EQ(h->audio().count("effect", kGood), 0);
     // Wind the clock on to its last second while the animal is happy.
     game->secondsLeft = 1;
@@ -504,7 +719,7 @@ TEST_F(FindFoodTest, TheClockEndingTheLastHappyAnimationOpensTheRewardOnce) {
     EXPECT_EQ(game->rewardLevel, 2);
     h->advance(1.5);
     EXPECT_EQ(h->audio().count("effect", kGood), 1);
-    EXPECT_EQ(h->findAll(BasicLayer::kRewardPanelTag).size(), 1u);
+    EXPECT_EQ(h->findAll(501).size(), 1u);
     EXPECT_EQ(game->rewardLevel, 2);
     h->advance(3);
     EXPECT_EQ(stickersHeld(4, 11), 1);
@@ -535,18 +750,18 @@ TEST_P(FindFoodHome, TheHomeButtonLeadsToANewMapWithTheButtonSound) {
     if (m.phase == Phase::Happy) {
         walkOver();
         h->advance(0.5);
-        ASSERT_NE(h->find(Game::kHappyTag), nullptr);
+        ASSERT_NE(h->find(kHappyTag), nullptr);
     }
     ASSERT_EQ(h->sceneName(), "QXFindFoodScene");
     h->audio().clear();
-    h->tap(SharedAssets::kHomeX, SharedAssets::kHomeY);
+    h->tap(72.5f, 715.5f);
     EXPECT_EQ(h->audio().files("effect"), std::vector<std::string>{kButton});
     h->frame();
     EXPECT_EQ(h->sceneName(), "QXMainScene");
     std::set<std::string> unloaded;
     for (const auto& f : h->audio().files("unload")) unloaded.insert(f);
-    EXPECT_EQ(unloaded, (std::set<std::string>{Game::kMusic, Game::kAnimalSounds[0], Game::kAnimalSounds[1],
-                                               Game::kAnimalSounds[2]}));
+    EXPECT_EQ(unloaded,
+              (std::set<std::string>{"music/zoo_game2_bgm.mp3", kAnimalSounds[0], kAnimalSounds[1], kAnimalSounds[2]}));
     auto& d = eng::Director::instance();
     for (const auto& n : d.pictures().names()) EXPECT_EQ(n.rfind("foodRes/", 0), std::string::npos) << n;
     EXPECT_EQ(d.frameCache().find("foodRes/hl_dh1/hl_dh1_1.png"), nullptr);
@@ -580,7 +795,7 @@ TEST_F(FindFoodTest, WithoutPicturesTheSceneStartsAndHomeStillLeadsToTheMap) {
     EXPECT_EQ(game->stage, 1);
     h->advance(1.5);
     EXPECT_EQ(game->secondsLeft, 59);
-    h->tap(SharedAssets::kHomeX, SharedAssets::kHomeY);
+    h->tap(72.5f, 715.5f);
     h->frame();
     EXPECT_EQ(h->sceneName(), "QXMainScene");
     h.reset();
@@ -597,7 +812,7 @@ TEST_F(FindFoodTest, MonkeyTouchesAndDragsReachTheRewardAtMostOnce) {
         std::mt19937 rng(77 + run);
         std::uniform_real_distribution<float> sx(-20, 1044), sy(-20, 788), step(-45, 45);
         std::uniform_int_distribution<int> pick(0, 9);
-        eng::Rect home(SharedAssets::kHomeX - 60, SharedAssets::kHomeY - 60, 120, 120);
+        eng::Rect home(72.5f - 60, 715.5f - 60, 120, 120);
         auto away = [&](Vec2 p) { return home.contains(p) ? Vec2(p.x + 300, p.y - 300) : p; };
         int touches = 0;
         for (int f = 0; f < 120 * 60 && h->sceneName() == "QXFindFoodScene"; ++f) {

@@ -16,7 +16,6 @@
 #include "framework/SceneRoutes.h"
 #include "games/find_goods/QXFindGoodsScene.h"
 #include "store/Store.h"
-#include "store/StoreKeys.h"
 
 namespace {
 
@@ -302,7 +301,7 @@ TEST_P(FindGoodsTimings, TheRewardLevelFollowsTheCountedSeconds) {
     int first = c.stars == 3 ? 12 : c.stars == 2 ? 4 : 1;
     int last = c.stars == 3 ? 19 : c.stars == 2 ? 11 : 3;
     for (int s = 1; s <= 19; ++s) {
-        int n = dm_readint(StoreKeys::stock(s));
+        int n = dm_readint("stick" + std::to_string(s));
         if (n == 0) continue;
         EXPECT_EQ(n, 1);
         EXPECT_GE(s, first);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -15,9 +17,7 @@
 #include "framework/SceneRoutes.h"
 #include "games/find_goods/QXFindGoodsScene.h"
 #include "stickers/QXStickerScene.h"
-#include "stickers/StickerRecords.h"
 #include "store/Store.h"
-#include "store/StoreKeys.h"
 
 namespace {
 
@@ -25,6 +25,25 @@ using Book = QXStickerScene;
 using eng::Vec2;
 
 constexpr float kPlacedHalf = 70;  // the placed pictures are 140 points square
+
+// The book's numbers, as its rules give them.
+constexpr int kDeleteTag = 5, kHomeTag = 6, kSignTag = 10, kNotOwnedTag = 100, kOwnedTag = 200;
+constexpr int kPlacedTag = 300, kDraggedTag = 400, kDigitTag = 500, kDigitTagStep = 100;
+constexpr float kRightArrowX = 971, kLeftArrowX = 1076, kArrowY = 429.5f;
+constexpr float kShelfX = 161, kShelfY = 14, kShelfWidth = 703;  // the shelf's visible area
+constexpr double kSlideSeconds = 1.0, kDeleteDelay = 1.0;
+constexpr const char* kMusic = "music/zoo_stick_bgm.mp3";
+
+// Store keys: the stock of kind n, the count of its records on page m, record k.
+std::string stockKey(int n) { return "stick" + std::to_string(n); }
+std::string countKey(int n, int page) { return stockKey(n) + "_bg" + std::to_string(page); }
+std::string record(int n, int page, int k) { return countKey(n, page) + "_" + std::to_string(k); }
+// A coordinate as the store keeps it: six digits after the point.
+std::string fixed6(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", static_cast<double>(v));
+    return buf;
+}
 
 struct Record {
     float x, y;
@@ -39,40 +58,40 @@ protected:
         EXPECT_NE(book, nullptr);
         return book;
     }
-    void setStock(int n, int stock) { dm_write(StoreKeys::stock(n), stock); }
-    int stock(int n) { return dm_readint(StoreKeys::stock(n)); }
+    void setStock(int n, int stock) { dm_write(stockKey(n), stock); }
+    int stock(int n) { return dm_readint(stockKey(n)); }
     void setRecords(int n, int page, const std::vector<Record>& records) {
-        StickerRecords::setCount(n, page, static_cast<int>(records.size()));
+        dm_write(countKey(n, page), static_cast<int>(records.size()));
         for (size_t k = 0; k < records.size(); ++k) {
-            StickerRecords::write(n, page, static_cast<int>(k) + 1, Vec2(records[k].x, records[k].y));
+            dm_write(record(n, page, static_cast<int>(k) + 1) + "_x", fixed6(records[k].x));
+            dm_write(record(n, page, static_cast<int>(k) + 1) + "_y", fixed6(records[k].y));
         }
     }
-    std::string x(int n, int page, int k) { return dm_read(StoreKeys::placedX(n, page, k)); }
-    std::string y(int n, int page, int k) { return dm_read(StoreKeys::placedY(n, page, k)); }
-    int count(int n, int page) { return StickerRecords::count(n, page); }
+    std::string x(int n, int page, int k) { return dm_read(record(n, page, k) + "_x"); }
+    std::string y(int n, int page, int k) { return dm_read(record(n, page, k) + "_y"); }
+    int count(int n, int page) { return dm_readint(countKey(n, page)); }
 
     eng::Node* content() { return book->shelf->content(); }
     // The shelf picture of kind n in whichever look it has now.
     eng::Node* shelfPicture(int n) {
-        if (auto owned = content()->childByTag(n + Book::kOwnedTag)) return owned.get();
-        return content()->childByTag(n + Book::kNotOwnedTag).get();
+        if (auto owned = content()->childByTag(n + kOwnedTag)) return owned.get();
+        return content()->childByTag(n + kNotOwnedTag).get();
     }
     // Scrolls kind n into the middle of the shelf and gives its screen centre.
     Vec2 onShelf(int n) {
         auto* pic = shelfPicture(n);
         EXPECT_NE(pic, nullptr) << n;
         if (!pic) return Vec2();
-        float want = std::clamp(Book::kShelfWidth / 2 - pic->position().x, book->shelf->minOffset().x, 0.0f);
+        float want = std::clamp(kShelfWidth / 2 - pic->position().x, book->shelf->minOffset().x, 0.0f);
         book->shelf->setOffset(Vec2(want, 0));
         return screenOfShelf(pic->position());
     }
-    Vec2 screenOfShelf(Vec2 p) { return p + book->shelf->offset() + Vec2(Book::kShelfX, Book::kShelfY); }
+    Vec2 screenOfShelf(Vec2 p) { return p + book->shelf->offset() + Vec2(kShelfX, kShelfY); }
     // The digits of n's stock label, left to right.
     std::string label(int n) {
         std::string text;
         for (int j = 0; j < 10; ++j) {
-            auto* d =
-                dynamic_cast<eng::Sprite*>(content()->childByTag(n + Book::kDigitTag + Book::kDigitTagStep * j).get());
+            auto* d = dynamic_cast<eng::Sprite*>(content()->childByTag(n + kDigitTag + kDigitTagStep * j).get());
             if (!d) break;
             text += d->file().substr(std::string("stickRes/s_num").size(), 1);
         }
@@ -102,20 +121,20 @@ protected:
     }
     void deleteAt(Vec2 at) {
         h->tap(at.x, at.y);
-        h->advance(Book::kDeleteDelay + 2 * kFrame);
-        auto* button = h->find(Book::kDeleteTag, book->onPage1 ? book->bg1.get() : book->bg2.get());
+        h->advance(kDeleteDelay + 2 * kFrame);
+        auto* button = h->find(kDeleteTag, book->onPage1 ? book->bg1.get() : book->bg2.get());
         ASSERT_NE(button, nullptr);
         h->tap(at.x + kPlacedHalf + 20, at.y + kPlacedHalf + 20);
         h->frame();
     }
     void pressArrow(float x) {
-        h->tap(x, Book::kArrowY);
-        h->advance(Book::kSlideSeconds + 2 * kFrame);
+        h->tap(x, kArrowY);
+        h->advance(kSlideSeconds + 2 * kFrame);
     }
     std::vector<eng::Sprite*> placedOn(eng::Node* page) {
         std::vector<eng::Sprite*> out;
         for (const auto& c : page->children()) {
-            if (c->tag() > Book::kPlacedTag && c->tag() <= Book::kPlacedTag + 19) {
+            if (c->tag() > kPlacedTag && c->tag() <= kPlacedTag + 19) {
                 out.push_back(dynamic_cast<eng::Sprite*>(c.get()));
             }
         }
@@ -140,14 +159,14 @@ TEST_F(StickerBookTest, WithNoKeysTheBookOpensOnPage1WithBothPagesEmptyAndEveryK
     // Laid out from the pictures' widths with 80-point gaps.
     float expectX = 50 + 60;
     for (int n = 1; n <= 19; ++n) {
-        auto* pic = dynamic_cast<eng::Sprite*>(content()->childByTag(n + Book::kNotOwnedTag).get());
+        auto* pic = dynamic_cast<eng::Sprite*>(content()->childByTag(n + kNotOwnedTag).get());
         ASSERT_NE(pic, nullptr) << n;
         EXPECT_EQ(pic->file(), "stickRes/s_pic_y" + std::to_string(n) + ".png");
         EXPECT_EQ(pic->position(), Vec2(expectX, 68)) << n;
-        EXPECT_EQ(content()->childByTag(n + Book::kSignTag), nullptr);
+        EXPECT_EQ(content()->childByTag(n + kSignTag), nullptr);
         expectX += 50 + 80 + 50;
     }
-    EXPECT_EQ(h->audio().count("music", Book::kMusic), 1);
+    EXPECT_EQ(h->audio().count("music", kMusic), 1);
 }
 
 struct StockCase {
@@ -163,20 +182,20 @@ class StickerStock : public StickerBookTest, public ::testing::WithParamInterfac
 TEST_P(StickerStock, TheShelfShowsTheLookAndTheLabelOfTheStock) {
     const StockCase& c = GetParam();
     start();
-    dm_write(StoreKeys::stock(6), std::string(c.stored));
+    dm_write(stockKey(6), std::string(c.stored));
     open();
     auto* pic = dynamic_cast<eng::Sprite*>(shelfPicture(6));
     ASSERT_NE(pic, nullptr);
-    EXPECT_EQ(pic->tag(), 6 + (c.owned ? Book::kOwnedTag : Book::kNotOwnedTag));
+    EXPECT_EQ(pic->tag(), 6 + (c.owned ? kOwnedTag : kNotOwnedTag));
     EXPECT_EQ(pic->file(), std::string(c.owned ? "stickRes/s_pic6.png" : "stickRes/s_pic_y6.png"));
     EXPECT_EQ(label(6), c.label);
-    auto sign = content()->childByTag(6 + Book::kSignTag);
+    auto sign = content()->childByTag(6 + kSignTag);
     EXPECT_EQ(sign != nullptr, c.owned);
     if (sign) {
         float edge = pic->position().x + 50;
         EXPECT_EQ(sign->position(), Vec2(edge + 5, 30));
-        for (int j = 0; content()->childByTag(6 + Book::kDigitTag + Book::kDigitTagStep * j); ++j) {
-            EXPECT_EQ(content()->childByTag(6 + Book::kDigitTag + Book::kDigitTagStep * j)->position(),
+        for (int j = 0; content()->childByTag(6 + kDigitTag + kDigitTagStep * j); ++j) {
+            EXPECT_EQ(content()->childByTag(6 + kDigitTag + kDigitTagStep * j)->position(),
                       Vec2(edge + 20 + 12 * static_cast<float>(j), 30));
         }
     }
@@ -203,11 +222,11 @@ TEST_F(StickerBookTest, ARewardsStickerShowsInColourWithStock1OnTheNextVisit) {
     ASSERT_GE(awarded, 1);
     ASSERT_LE(awarded, 3);
     open();
-    ASSERT_NE(content()->childByTag(awarded + Book::kOwnedTag), nullptr);
+    ASSERT_NE(content()->childByTag(awarded + kOwnedTag), nullptr);
     EXPECT_EQ(label(awarded), "1");
     for (int n = 1; n <= 19; ++n) {
         if (n != awarded) {
-            EXPECT_NE(content()->childByTag(n + Book::kNotOwnedTag), nullptr) << n;
+            EXPECT_NE(content()->childByTag(n + kNotOwnedTag), nullptr) << n;
         }
     }
 }
@@ -238,9 +257,9 @@ TEST_P(StickerPick, APickUpNeedsATouchThatBeginsOnTheStickerAndRisesMoreThan10Po
         h->move(from.x + m.x, from.y + m.y);
     }
     h->frame();
-    auto* dragged = h->find(2 + Book::kDraggedTag);
+    auto* dragged = h->find(2 + kDraggedTag);
     EXPECT_EQ(dragged != nullptr, c.picks);
-    EXPECT_EQ(h->find(3 + Book::kDraggedTag), nullptr);
+    EXPECT_EQ(h->find(3 + kDraggedTag), nullptr);
     EXPECT_EQ(book->shelf->touchEnabled(), !c.picks);
     if (!c.picks) {
         EXPECT_FALSE(book->shelf->offset() == offsetBefore) << "a sideways drag scrolls the shelf";
@@ -269,8 +288,8 @@ TEST_F(StickerBookTest, ATouchBesideTheShelfWindowPicksNoHiddenSticker) {
     open();
     // Sticker 1 scrolled out to the left, under the backdrop's edge.
     book->shelf->setOffset(Vec2(-200, 0));
-    Vec2 hidden = screenOfShelf(content()->childByTag(1 + Book::kOwnedTag)->position());
-    ASSERT_LT(hidden.x + 50, Book::kShelfX);
+    Vec2 hidden = screenOfShelf(content()->childByTag(1 + kOwnedTag)->position());
+    ASSERT_LT(hidden.x + 50, kShelfX);
     h->drag({hidden, hidden + Vec2(0, 30), Vec2(500, 500)});
     h->frame();
     EXPECT_TRUE(placedOn(book->bg1.get()).empty());
@@ -307,15 +326,15 @@ TEST_P(StickerDrop, OnlyAStickerLetGoAbove160UnderTheFingerIsPlacedAndTakesOneFr
     EXPECT_EQ(count(9, 1), c.placed ? 1 : 0);
     EXPECT_EQ(label(9), c.placed ? "1" : "2");
     // The dragged copy is gone either way.
-    auto* dragged = h->find(9 + Book::kDraggedTag);
+    auto* dragged = h->find(9 + kDraggedTag);
     EXPECT_TRUE(dragged == nullptr || !dragged->visible());
     ASSERT_EQ(placed.size(), c.placed ? 1u : 0u);
     if (c.placed) {
         EXPECT_EQ(placed[0]->file(), "stickRes/s_stick9.png");
         EXPECT_EQ(placed[0]->position(), c.to);
         EXPECT_EQ(placed[0]->zOrder(), 0);
-        EXPECT_EQ(x(9, 1, 1), StickerRecords::format(c.to.x));
-        EXPECT_EQ(y(9, 1, 1), StickerRecords::format(c.to.y));
+        EXPECT_EQ(x(9, 1, 1), fixed6(c.to.x));
+        EXPECT_EQ(y(9, 1, 1), fixed6(c.to.y));
     }
 }
 
@@ -345,13 +364,13 @@ TEST_P(StickerStockElsewhere, PlacingTakesOneFromTheStoredStockAndNeverGoesBelow
     start();
     setStock(2, 1);
     open();
-    dm_add(StoreKeys::stock(2), c.change);
+    dm_add(stockKey(2), c.change);
     pickAndDrop(2, Vec2(500, 500));
     EXPECT_EQ(placedOn(book->bg1.get()).size(), c.placed ? 1u : 0u);
     EXPECT_EQ(count(2, 1), c.placed ? 1 : 0);
     EXPECT_EQ(stock(2), c.stockAfter);
     EXPECT_EQ(label(2), c.label);
-    EXPECT_EQ(content()->childByTag(2 + Book::kOwnedTag) != nullptr, c.stockAfter > 0);
+    EXPECT_EQ(content()->childByTag(2 + kOwnedTag) != nullptr, c.stockAfter > 0);
     if (!c.placed) {
         EXPECT_TRUE(h->logged("sticker 2 has no stock left to place"));
     }
@@ -366,17 +385,17 @@ TEST_F(StickerBookTest, PlacingTheLastCopyTurnsTheShelfPictureToNotOwnedAndItCan
     start();
     setStock(12, 1);
     open();
-    Vec2 at = content()->childByTag(12 + Book::kOwnedTag)->position();
+    Vec2 at = content()->childByTag(12 + kOwnedTag)->position();
     pickAndDrop(12, Vec2(300, 500));
     EXPECT_EQ(stock(12), 0);
-    EXPECT_EQ(content()->childByTag(12 + Book::kOwnedTag), nullptr);
-    auto* grey = dynamic_cast<eng::Sprite*>(content()->childByTag(12 + Book::kNotOwnedTag).get());
+    EXPECT_EQ(content()->childByTag(12 + kOwnedTag), nullptr);
+    auto* grey = dynamic_cast<eng::Sprite*>(content()->childByTag(12 + kNotOwnedTag).get());
     ASSERT_NE(grey, nullptr);
     EXPECT_EQ(grey->file(), "stickRes/s_pic_y12.png");
     EXPECT_EQ(grey->position(), at);
-    EXPECT_EQ(content()->childByTag(12 + Book::kSignTag), nullptr);
+    EXPECT_EQ(content()->childByTag(12 + kSignTag), nullptr);
     EXPECT_EQ(label(12), "");
-    for (const auto& s : book->shelfStickers) EXPECT_NE(s->tag(), 12 + Book::kOwnedTag);
+    for (const auto& s : book->shelfStickers) EXPECT_NE(s->tag(), 12 + kOwnedTag);
 
     pickAndDrop(12, Vec2(600, 500));
     EXPECT_EQ(placedOn(book->bg1.get()).size(), 1u);
@@ -387,15 +406,15 @@ TEST_F(StickerBookTest, AStockOf10LosesItsSecondDigitWhenOneIsPlaced) {
     start();
     setStock(15, 10);
     open();
-    Vec2 sign = content()->childByTag(15 + Book::kSignTag)->position();
-    Vec2 first = content()->childByTag(15 + Book::kDigitTag)->position();
+    Vec2 sign = content()->childByTag(15 + kSignTag)->position();
+    Vec2 first = content()->childByTag(15 + kDigitTag)->position();
     pickAndDrop(15, Vec2(500, 500));
     EXPECT_EQ(stock(15), 9);
     EXPECT_EQ(label(15), "9");
-    ASSERT_NE(content()->childByTag(15 + Book::kSignTag), nullptr);
-    EXPECT_EQ(content()->childByTag(15 + Book::kSignTag)->position(), sign);
-    EXPECT_EQ(content()->childByTag(15 + Book::kDigitTag)->position(), first);
-    EXPECT_EQ(content()->childByTag(15 + Book::kDigitTag + Book::kDigitTagStep), nullptr);
+    ASSERT_NE(content()->childByTag(15 + kSignTag), nullptr);
+    EXPECT_EQ(content()->childByTag(15 + kSignTag)->position(), sign);
+    EXPECT_EQ(content()->childByTag(15 + kDigitTag)->position(), first);
+    EXPECT_EQ(content()->childByTag(15 + kDigitTag + kDigitTagStep), nullptr);
 }
 
 TEST_F(StickerBookTest, EntryPreloadsEveryPictureTheBookCanShow) {
@@ -425,7 +444,7 @@ TEST_P(StickerDelete, DeletingACopyOnPage2ClosesTheGapInItsRecordsAndKeepsTheSto
     start();
     setStock(4, 3);
     open();
-    pressArrow(Book::kRightArrowX);
+    pressArrow(kRightArrowX);
     ASSERT_FALSE(book->onPage1);
     const Vec2 spots[3] = {{300, 400}, {500, 450}, {700, 500}};
     for (Vec2 at : spots) pickAndDrop(4, at);
@@ -433,12 +452,12 @@ TEST_P(StickerDelete, DeletingACopyOnPage2ClosesTheGapInItsRecordsAndKeepsTheSto
     ASSERT_EQ(stock(4), 0);
 
     deleteAt(spots[c.which - 1]);
-    EXPECT_EQ(h->find(Book::kDeleteTag, book->bg2.get()), nullptr);
+    EXPECT_EQ(h->find(kDeleteTag, book->bg2.get()), nullptr);
     EXPECT_EQ(stock(4), 0);
     EXPECT_EQ(count(4, 2), 2);
     for (size_t k = 0; k < c.left.size(); ++k) {
-        EXPECT_EQ(x(4, 2, static_cast<int>(k) + 1), StickerRecords::format(c.left[k].x)) << k;
-        EXPECT_EQ(y(4, 2, static_cast<int>(k) + 1), StickerRecords::format(c.left[k].y)) << k;
+        EXPECT_EQ(x(4, 2, static_cast<int>(k) + 1), fixed6(c.left[k].x)) << k;
+        EXPECT_EQ(y(4, 2, static_cast<int>(k) + 1), fixed6(c.left[k].y)) << k;
     }
     EXPECT_EQ(x(4, 2, 3), "0.000000");
     EXPECT_EQ(y(4, 2, 3), "0.000000");
@@ -463,22 +482,22 @@ TEST_F(StickerBookTest, TheDeleteButtonShowsASecondAfterATapButNotAfterAMove) {
     setRecords(10, 1, {{400, 400}});
     open();
     h->tap(400, 400);
-    h->advance(Book::kDeleteDelay - 2 * kFrame);
-    EXPECT_EQ(h->find(Book::kDeleteTag), nullptr);
+    h->advance(kDeleteDelay - 2 * kFrame);
+    EXPECT_EQ(h->find(kDeleteTag), nullptr);
     h->advance(3 * kFrame);
-    auto* menu = h->find(Book::kDeleteTag, book->bg1.get());
+    auto* menu = h->find(kDeleteTag, book->bg1.get());
     ASSERT_NE(menu, nullptr);
-    auto* button = dynamic_cast<eng::ImageButton*>(menu->childByTag(Book::kDeleteTag).get());
+    auto* button = dynamic_cast<eng::ImageButton*>(menu->childByTag(kDeleteTag).get());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->position(), Vec2(400 + 70 + 20, 400 + 70 + 20));
     EXPECT_EQ(menu->zOrder(), 1);
     // A touch elsewhere takes it away.
     h->tap(800, 600);
-    EXPECT_EQ(h->find(Book::kDeleteTag), nullptr);
+    EXPECT_EQ(h->find(kDeleteTag), nullptr);
 
     moveSticker(Vec2(400, 400), Vec2(450, 420), Vec2(450, 420));
     h->advance(2);
-    EXPECT_EQ(h->find(Book::kDeleteTag), nullptr);
+    EXPECT_EQ(h->find(kDeleteTag), nullptr);
 }
 
 TEST_F(StickerBookTest, RestoredStickersLieAtZ1AndNewOnesAtZ0UnderThem) {
@@ -567,8 +586,8 @@ TEST_P(StickerSameX, TwoCopiesWithTheSameXEachActOnTheirOwnRecord) {
     }
     ASSERT_EQ(count(7, 1), static_cast<int>(c.after.size()));
     for (size_t k = 0; k < c.after.size(); ++k) {
-        EXPECT_EQ(x(7, 1, static_cast<int>(k) + 1), StickerRecords::format(c.after[k].x)) << k;
-        EXPECT_EQ(y(7, 1, static_cast<int>(k) + 1), StickerRecords::format(c.after[k].y)) << k;
+        EXPECT_EQ(x(7, 1, static_cast<int>(k) + 1), fixed6(c.after[k].x)) << k;
+        EXPECT_EQ(y(7, 1, static_cast<int>(k) + 1), fixed6(c.after[k].y)) << k;
     }
     open();
     std::vector<Vec2> shown;
@@ -590,7 +609,7 @@ TEST_F(StickerBookTest, TheArrowsSlideThePagesAndTouchesWaitForTheSlide) {
     setStock(13, 2);
     setRecords(13, 1, {{500, 500}});
     open();
-    h->tap(Book::kRightArrowX, Book::kArrowY);
+    h->tap(kRightArrowX, kArrowY);
     h->advance(0.5);
     EXPECT_FALSE(book->touchListener->enabled());
     EXPECT_TRUE(book->onPage1);
@@ -610,7 +629,7 @@ TEST_F(StickerBookTest, TheArrowsSlideThePagesAndTouchesWaitForTheSlide) {
     EXPECT_EQ(placedOn(book->bg2.get()).size(), 1u);
     EXPECT_EQ(placedOn(book->bg1.get()).size(), 1u);
 
-    pressArrow(Book::kLeftArrowX - 1024);
+    pressArrow(kLeftArrowX - 1024);
     EXPECT_TRUE(book->onPage1);
     EXPECT_EQ(book->bg1->position(), Vec2(512, 384));
     EXPECT_EQ(book->bg2->position(), Vec2(1536, 384));
@@ -619,10 +638,10 @@ TEST_F(StickerBookTest, TheArrowsSlideThePagesAndTouchesWaitForTheSlide) {
 
 TEST_F(StickerBookTest, ASecondArrowPressDuringASlideIsIgnored) {
     open();
-    h->tap(Book::kRightArrowX, Book::kArrowY);
+    h->tap(kRightArrowX, kArrowY);
     h->advance(0.5);
     // The right arrow is half way across the screen now.
-    h->tap(Book::kRightArrowX - 512, Book::kArrowY);
+    h->tap(kRightArrowX - 512, kArrowY);
     h->advance(1.0 + 2 * kFrame);
     EXPECT_FALSE(book->onPage1);
     EXPECT_EQ(book->bg1->position(), Vec2(-512, 384));
@@ -648,7 +667,7 @@ TEST_F(StickerBookTest, TheHomeButtonLeadsToANewMapAndLeavingEmptiesTheCaches) {
     h->frame();
     EXPECT_EQ(h->sceneName(), "QXMainScene");
     EXPECT_EQ(h->audio().count("music-stop"), 1);
-    EXPECT_EQ(h->audio().count("unload", Book::kMusic), 1);
+    EXPECT_EQ(h->audio().count("unload", kMusic), 1);
     EXPECT_FALSE(listener->enabled());
     for (const auto& name : eng::Director::instance().pictures().names()) {
         EXPECT_FALSE(name.starts_with("stickRes/")) << name;
@@ -672,7 +691,7 @@ TEST_F(StickerBookTest, WithoutPicturesTheBookStartsAndItsHomeButtonStillLeadsTo
     h->advance(1.2);
     EXPECT_EQ(stock(2), 4);
     auto home = eng::Node::create();
-    home->setTag(Book::kHomeTag);
+    home->setTag(kHomeTag);
     book->onBtn(home.get());
     h->frame();
     EXPECT_EQ(h->sceneName(), "QXMainScene");
@@ -694,8 +713,8 @@ TEST_F(StickerBookTest, MonkeyPlayKeepsTheStoreAndTheScreenInStep) {
         open();
         ASSERT_NE(book, nullptr);
         // The home button would end the visit early: no touch goes near it.
-        ASSERT_NE(h->find(Book::kHomeTag), nullptr);
-        eng::Rect home = h->find(Book::kHomeTag)->childByTag(Book::kHomeTag)->boundingBox();
+        ASSERT_NE(h->find(kHomeTag), nullptr);
+        eng::Rect home = h->find(kHomeTag)->childByTag(kHomeTag)->boundingBox();
         auto clear = [&](Vec2 p) {
             if (p.x < home.maxX() + 10 && p.y > home.minY() - 10) p.y = home.minY() - 20;
             return p;
@@ -730,7 +749,7 @@ TEST_F(StickerBookTest, MonkeyPlayKeepsTheStoreAndTheScreenInStep) {
                     h->tap(button.x, button.y);
                 }
             } else if (w == 7) {
-                h->tap(book->onPage1 ? Book::kRightArrowX : Book::kLeftArrowX - 1024, Book::kArrowY);
+                h->tap(book->onPage1 ? kRightArrowX : kLeftArrowX - 1024, kArrowY);
                 h->advance(what(rng) * 0.15);
             } else {
                 // Scroll the shelf, or tap anywhere else.
@@ -751,12 +770,12 @@ TEST_F(StickerBookTest, MonkeyPlayKeepsTheStoreAndTheScreenInStep) {
         for (int m = 1; m <= 2; ++m) {
             std::multiset<std::string> screen, store;
             for (auto* s : placedOn(m == 1 ? book->bg1.get() : book->bg2.get())) {
-                screen.insert(std::to_string(s->tag() - Book::kPlacedTag) + " " +
-                              StickerRecords::format(s->position().x) + " " + StickerRecords::format(s->position().y));
+                screen.insert(std::to_string(s->tag() - kPlacedTag) + " " + fixed6(s->position().x) + " " +
+                              fixed6(s->position().y));
             }
             for (int n = 1; n <= 19; ++n) {
                 for (int k = 1; k <= count(n, m); ++k) {
-                    if (StickerRecords::readX(n, m, k) > 0 || StickerRecords::readY(n, m, k) > 0) {
+                    if (std::strtod(x(n, m, k).c_str(), nullptr) > 0 || std::strtod(y(n, m, k).c_str(), nullptr) > 0) {
                         store.insert(std::to_string(n) + " " + x(n, m, k) + " " + y(n, m, k));
                     }
                 }
@@ -770,7 +789,7 @@ TEST_F(StickerBookTest, MonkeyPlayKeepsTheStoreAndTheScreenInStep) {
             }
         }
         // Now and then a reward arrives between visits.
-        dm_add(StoreKeys::stock(kind(rng)), 1);
+        dm_add(stockKey(kind(rng)), 1);
     }
     RecordProperty("touches", touches);
 }
@@ -803,7 +822,7 @@ TEST_F(StickerBookTest, ScreenshotsOfPagesShelfAndDrag) {
     EXPECT_TRUE(h->screenshot((dir / "dragging.png").string()));
     h->up(640, 380);
     h->frame();
-    pressArrow(Book::kRightArrowX);
+    pressArrow(kRightArrowX);
     h->frame();
     EXPECT_TRUE(h->screenshot((dir / "page2.png").string()));
 }
