@@ -1,6 +1,7 @@
 #include "platform/EventRouter.h"
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 
 namespace platform {
 
@@ -25,6 +26,8 @@ void EventRouter::pump() {
 void EventRouter::handle(const SDL_Event& e) {
     auto& d = eng::Director::instance();
     switch (e.type) {
+        // Only a signal (the session ending, say) quits: closing the window is a request of
+        // its own below, which the child lock turns away.
         case SDL_QUIT:
             d.end();
             break;
@@ -32,8 +35,7 @@ void EventRouter::handle(const SDL_Event& e) {
             window(e.window);
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && keys_)
-                keys_->down(static_cast<int>(e.key.keysym.sym), static_cast<double>(SDL_GetTicks64()) / 1000.0);
+            if (!e.key.repeat && keys_) keys_->down(static_cast<int>(e.key.keysym.sym), now_());
             break;
         case SDL_KEYUP:
             if (!e.key.repeat && (!keys_ || keys_->up(static_cast<int>(e.key.keysym.sym))))
@@ -80,6 +82,15 @@ void EventRouter::handle(const SDL_Event& e) {
 
 void EventRouter::window(const SDL_WindowEvent& e) {
     switch (e.event) {
+        // The close button, or Alt+F4 through the window manager.
+        case SDL_WINDOWEVENT_CLOSE:
+            if (!keys_ || keys_->closes()) {
+                eng::Director::instance().end();
+            } else if (!closeRefused_) {
+                closeRefused_ = true;
+                eng::Log::print("child lock: the window stays open; hold Escape for 3 seconds to end the game");
+            }
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (auto view = eng::Director::instance().view())
                 view->setFrameSize(eng::Size(static_cast<float>(e.data1), static_cast<float>(e.data2)));

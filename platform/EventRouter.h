@@ -7,7 +7,7 @@
 namespace platform {
 
 // Turns SDL's window, mouse, touch and key events into the engine's single
-// touch, key releases and the application's background and foreground hooks.
+// touch, key releases, close requests and the application's background and foreground hooks.
 class EventRouter {
 public:
     explicit EventRouter(eng::Application& app) : app_(app) {}
@@ -15,8 +15,13 @@ public:
     void pump();
     void handle(const SDL_Event& event);
     bool inBackground() const { return background_; }
-    // Key releases pass through the gate (the child lock); null lets every release through.
-    void setKeyGate(KeyGate* gate) { keys_ = gate; }
+    // Key releases and close requests pass through the gate (the child lock); null lets
+    // every one through. `now` is the clock the gate's hold is measured on, in seconds.
+    void setKeyGate(KeyGate* gate, double (*now)() = &sdlSeconds) {
+        keys_ = gate;
+        now_ = now;
+    }
+    static double sdlSeconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 
 private:
     void window(const SDL_WindowEvent& e);
@@ -25,9 +30,11 @@ private:
 
     eng::Application& app_;
     KeyGate* keys_ = nullptr;
+    double (*now_)() = &sdlSeconds;
     bool background_ = false;
     bool mouseDown_ = false;
     bool fingerDown_ = false;
+    bool closeRefused_ = false;  // said once per run
     SDL_FingerID finger_ = 0;
 };
 

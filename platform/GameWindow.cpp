@@ -1,5 +1,7 @@
 #include "platform/GameWindow.h"
 
+#include <SDL_image.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -66,6 +68,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& s, std::string& err
         eng::Director::instance().pictures().setTextureObserver([canvas](eng::Texture& t) { canvas->prepare(t); });
     }
     w->keepAspect_ = s.keepAspect;
+    if (!s.icon.empty()) w->setIcon(s.icon);
     SDL_AddEventWatch(&GameWindow::watch, w.get());
     eng::ScreenChanges::mark();
     return w;
@@ -87,6 +90,42 @@ int GameWindow::watch(void* self, SDL_Event* e) {
             break;
     }
     return 0;
+}
+
+void GameWindow::setIcon(const std::string& path) {
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        eng::Log::print("window icon %s cannot be read (%s); the window keeps the system's icon", path.c_str(),
+                        IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+void GameWindow::showHold(float fraction) {
+    if (fraction == hold_) return;
+    hold_ = fraction;
+    eng::ScreenChanges::mark();
+}
+
+// Quiet on purpose: a thin bar, a soft track and a white fill, small at the bottom centre,
+// which a parent sees working and a child takes for nothing in particular.
+void GameWindow::drawHold() {
+    if (hold_ <= 0) return;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    int width = std::max(40, ow / 5), height = std::max(6, oh / 64);
+    SDL_Rect track{(ow - width) / 2, oh - height * 3, width, height};
+    SDL_Rect fill{track.x, track.y, static_cast<int>(std::lround(static_cast<float>(width) * hold_)), height};
+    SDL_BlendMode before = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer_, &before);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 110);
+    SDL_RenderFillRect(renderer_, &track);
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 220);
+    SDL_RenderFillRect(renderer_, &fill);
+    SDL_SetRenderDrawBlendMode(renderer_, before);
 }
 
 GameWindow::~GameWindow() {
@@ -130,6 +169,7 @@ void GameWindow::present() {
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, letterbox_, nullptr, &shown);
     }
+    drawHold();
     SDL_RenderPresent(renderer_);
     eng::ScreenChanges::shown();
 }

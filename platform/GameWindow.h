@@ -21,6 +21,8 @@ public:
         bool releasePixels = false;
         // Keep the design area's shape, with black borders, instead of stretching it.
         bool keepAspect = false;
+        // A picture file for the window's icon; empty or unreadable: the system's default.
+        std::string icon;
     };
     // SDL video must be initialised. Null, with `error` set, when no window can be opened.
     static std::unique_ptr<GameWindow> open(const Settings& settings, std::string& error);
@@ -33,12 +35,17 @@ public:
     // Presents only when something on screen changed, or the window needs
     // its picture again; true when it did.
     bool presentIfChanged();
+    // How far a parent's Escape hold has come (0 … 1), shown as a small bar filling
+    // at the foot of the window; 0 shows nothing.
+    void showHold(float fraction);
     // In screen coordinates, which is what mouse positions are measured in.
     eng::Size size() const;
 
 private:
     GameWindow() = default;
     static int watch(void* self, SDL_Event* event);
+    void setIcon(const std::string& path);
+    void drawHold();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -48,6 +55,7 @@ private:
     // With keepAspect: the frame is drawn here at its shown size, then copied between the borders.
     SDL_Texture* letterbox_ = nullptr;
     int letterboxW_ = 0, letterboxH_ = 0;
+    float hold_ = 0;
 };
 
 }  // namespace platform

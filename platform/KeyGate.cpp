@@ -19,4 +19,10 @@ bool KeyGate::parentQuit(double now) const {
     return childLock_ && escapeHeld_ && now - escapeSince_ >= kHoldSeconds - 1e-6;
 }
 
+double KeyGate::holdFraction(double now) const {
+    if (!childLock_ || !escapeHeld_) return 0;
+    double f = (now - escapeSince_) / kHoldSeconds;
+    return f < 0 ? 0 : (f > 1 ? 1 : f);
+}
+
 }  // namespace platform

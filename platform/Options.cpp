@@ -77,6 +77,16 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--child-lock") {
             if (!flag()) return false;
             out.childLock = true;
+        } else if (arg == "--reset") {
+            if (!flag()) return false;
+            out.reset = true;
+        } else if (arg == "--language") {
+            if (!takeValue("zh or en")) return false;
+            if (value != "zh" && value != "en") {
+                error = "--language wants zh (Chinese) or en (English), not '" + value + "'";
+                return false;
+            }
+            out.language = value;
         } else if (arg == "--volume") {
             if (!takeValue("a number from 0 to 100")) return false;
             unsigned long long v = 0;
@@ -162,7 +172,12 @@ std::string usageText(const std::string& program, const std::string& dataFolder)
            "  --mute             no sound at all\n"
            "  --no-music         names and sounds, but no background music\n"
            "  --volume N         loudness from 0 to 100 (default 100)\n"
-           "  --child-lock       keys do not end the game; hold Escape for 3 seconds to end it\n"
+           "  --child-lock       keys and the window's close button do not end the game;\n"
+           "                     hold Escape for 3 seconds to end it\n"
+           "  --language zh|en   names and voices in Chinese or English from now on (the map's\n"
+           "                     language button still switches them)\n"
+           "  --reset            move the saved game (language, stickers) aside, keeping it, and\n"
+           "                     exit; the next start is a first start\n"
            "  --headless         run without a display or sound device (needs --script)\n"
            "  --script FILE      run the commands in FILE, - for standard input\n"
            "  --seed N           make the random picks repeatable\n"

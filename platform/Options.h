@@ -25,6 +25,8 @@ struct Options {
     int volume = 100;         // 0 … 100; 100 is the game's full gain
     bool childLock = false;   // keys do not end the game; holding Escape for 3 s does
     bool keepAspect = false;  // letterbox instead of stretching to the window
+    std::string language;     // "zh" or "en" to store before the first scene; empty: as stored
+    bool reset = false;       // move the saved game aside and exit
 };
 
 // Fills `out` from argv; on an unknown or malformed option returns false

@@ -85,7 +85,14 @@ private:
 
 // SDL falls back to drivers that show nothing when there is no display;
 // those count as a display only when asked for by name.
-bool openDisplay(std::string& error) {
+bool openDisplay(const RunnerConfig& config, std::string& error) {
+    // Closing the window is told apart from a signal, so that the child lock can refuse it.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The class the desktop entry names, so that taskbars match the window to it.
+    if (!config.windowClass.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", config.windowClass.c_str(), 1);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.windowClass.c_str(), 1);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
@@ -106,7 +113,9 @@ void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys)
     FramePacer pacer;
     while (!d.ended()) {
         router.pump();
-        if (keys.parentQuit(static_cast<double>(SDL_GetTicks64()) / 1000.0)) d.end();
+        double now = EventRouter::sdlSeconds();
+        if (keys.parentQuit(now)) d.end();
+        window.showHold(static_cast<float>(keys.holdFraction(now)));
         d.tick(pacer.step());
         if (d.ended()) break;
         if (!d.framesRunning() || router.inBackground()) {
@@ -167,6 +176,14 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         return 1;
     }
     eng::Files::setWritableDir(data);
+    if (opt.reset) {
+        if (!config.reset) {
+            std::fprintf(stderr, "%s: --reset is not offered here\n", program.c_str());
+            return kUsageError;
+        }
+        return config.reset(data);
+    }
+    if (!opt.language.empty() && config.chooseLanguage) config.chooseLanguage(opt.language);
 
     // Scripted runs are repeatable: virtual time, and a seeded source if asked for.
     if (opt.script || opt.headless) eng::Clock::useVirtual(opt.epoch ? *opt.epoch : std::time(nullptr));
@@ -189,7 +206,7 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
             std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
             return 1;
         }
-    } else if (!openDisplay(error)) {
+    } else if (!openDisplay(config, error)) {
         std::fprintf(stderr, "%s: cannot open a display (%s).\nTo run without one, use --headless with --script.\n",
                      program.c_str(), error.c_str());
         return 1;
@@ -237,6 +254,7 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         s.fullscreen = opt.fullscreen;
         s.keepAspect = opt.keepAspect;
         s.surface = surface;
+        if (!config.windowIcon.empty()) s.icon = eng::Files::fullPath(config.windowIcon);
         s.releasePixels = !opt.script;  // a script's screenshots draw the pictures again
         window = GameWindow::open(s, error);
         if (!window) {
@@ -254,7 +272,8 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
     int status = 0;
     EventRouter router(app);
     KeyGate keys(opt.childLock);
-    router.setKeyGate(&keys);
+    // Scripted runs hold keys on the virtual clock, real keys included.
+    router.setKeyGate(&keys, opt.script ? +[] { return eng::Clock::elapsed(); } : &EventRouter::sdlSeconds);
     bool launched = app.launched();
     // The game asks for a stretched view; a parent may prefer the picture's own shape.
     if (launched && opt.keepAspect && d.view())
@@ -276,6 +295,7 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         hooks.afterFrame = [w, &router, &keys, &d] {
             if (keys.parentQuit(eng::Clock::elapsed())) d.end();
             if (!w) return;
+            w->showHold(static_cast<float>(keys.holdFraction(eng::Clock::elapsed())));
             router.pump();
             if (!router.inBackground()) w->presentIfChanged();
         };

@@ -93,12 +93,12 @@ StoreCheck::Result StoreCheck::examine(sqlite3* db) {
     return result;
 }
 
-std::string StoreCheck::brokenName(const std::string& path, std::time_t now) {
+std::string StoreCheck::brokenName(const std::string& path, std::time_t now, const char* kind) {
     std::tm utc{};
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    std::string base = path + ".broken-" + stamp;
+    std::string base = path + "." + kind + "-" + stamp;
     std::string name = base;
     for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n);
     return name;

@@ -23,8 +23,8 @@ public:
 
     static Result examine(sqlite3* db);
 
-    // "<path>.broken-<UTC time>", with "-2", "-3" … added when that name is taken.
-    static std::string brokenName(const std::string& path, std::time_t now);
+    // "<path>.<kind>-<UTC time>", with "-2", "-3" … added when that name is taken.
+    static std::string brokenName(const std::string& path, std::time_t now, const char* kind = "broken");
     // Renames the file, and any journal it left, to `to`. On failure `reason`
     // says why and nothing has been moved.
     static bool moveAside(const std::string& path, const std::string& to, std::string& reason);

@@ -5,7 +5,10 @@
 --child-lock keeps the game running through tapped keys and ends it when
 Escape is held for three seconds; --mute, --no-music and --volume change what
 the mixer really plays, recorded through SDL's disk audio driver; without a
-sound card the sound library prints nothing of its own.
+sound card the sound library prints nothing of its own. --language zh|en
+starts a first run in that language, and the map's button still switches it;
+--reset moves the saved game aside with every byte kept, and the next start
+is a first start.
 """
 
 import array
@@ -17,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from zoo_driver import Failure, Zoo, check, main
+from zoo_driver import Failure, Zoo, check, layer, main, read_store
 
 
 def run_zoo(args, extra, env=None, script=None, timeout=60):
@@ -34,7 +37,7 @@ def check_answers(args, home):
     want = os.path.join(home, "xdg", "zoo")
     check(r.returncode == 0 and want in r.stdout, "--help should name %s:\n%s" % (want, r.stdout))
     for bad in (["--volume", "101"], ["--volume", "-1"], ["--volume", "loud"], ["--volume"], ["--mute=yes"],
-                ["--child-lock=1"]):
+                ["--child-lock=1"], ["--language", "fr"], ["--language"], ["--reset=yes"]):
         r = run_zoo(args, bad, env)
         check(r.returncode == 2 and "zoo:" in r.stderr, "%s should be refused with 2, got %d: %s" %
               (bad, r.returncode, r.stderr))
@@ -109,6 +112,72 @@ def recorded_rms(args, data, extra, seconds=1.5):
     return math.sqrt(sum(s * s for s in samples) / len(samples)) / 32768
 
 
+LANGUAGE_BUTTON = 33
+LANGUAGE_POINT = (970, 709)
+LION = (525, 575)  # on screen when the map opens: names itself with music/mu_??2.mp3
+BUTTON_PICTURE = {"zh": "mainRes/m_ch_btn.png", "en": "mainRes/m_en_btn.png"}
+
+
+def language_shown(zoo):
+    """The language the map's button shows (the newest button lies on top), and the store's value."""
+    menus = [c for c in layer(zoo.tree())["children"] if c["kind"] == "menu" and c["tag"] == LANGUAGE_BUTTON]
+    check(menus, "the map should have its language button")
+    picture = [b["file"] for b in menus[-1]["children"] if b["kind"] == "button"][0]
+    return [k for k, v in BUTTON_PICTURE.items() if v == picture][0], read_store(zoo.data).get("chOren")
+
+
+def check_language(args, home):
+    for language, stored, other, other_stored in (("zh", "1", "en", "0"), ("en", "0", "zh", "1")):
+        data = os.path.join(home, "language-" + language)  # empty: a first start
+        zoo = Zoo(args, data, ["--language", language])
+        try:
+            zoo.wait(0.5)
+            check(language_shown(zoo) == (language, stored), "--language %s: the map shows %r" %
+                  (language, language_shown(zoo)))
+            zoo.tap(LION)
+            zoo.wait(1.0)  # the name follows the tap's sound
+            zoo.tree()
+            name = "trace effect music/mu_%s2.mp3" % ("ch" if language == "zh" else "en")
+            check(name in zoo.trace, "--language %s: the lion should say %s:\n%s" % (language, name, zoo.trace))
+            zoo.tap(LANGUAGE_POINT)
+            zoo.wait(0.2)
+            check(language_shown(zoo) == (other, other_stored), "after --language %s the button should switch "
+                  "to %s, shows %r" % (language, other, language_shown(zoo)))
+            check(zoo.finish() == 0, "the game should end cleanly:\n%s" % zoo.errors())
+        finally:
+            zoo.kill()
+
+
+def check_reset(args, home):
+    data = os.path.join(home, "reset")
+    env = dict(os.environ)
+    r = run_zoo(args, ["--reset", "--data", data], env)
+    check(r.returncode == 0 and "nothing to reset" in r.stdout, "--reset without a saved game: %d %r" %
+          (r.returncode, r.stdout))
+    r = run_zoo(args, ["--headless", "--script", "-", "--data", data, "--assets", args.assets, "--language", "zh"],
+                env, "wait 0.2\nquit\n")
+    check(r.returncode == 0, "a first run for --reset failed: %s" % r.stderr)
+    store = os.path.join(data, "dataset.dat")
+    with open(store, "rb") as f:
+        saved = f.read()
+    r = run_zoo(args, ["--reset", "--data", data], env)
+    aside = [f for f in os.listdir(data) if f.startswith("dataset.dat.reset-")]
+    check(r.returncode == 0 and store in r.stdout and len(aside) == 1 and aside[0] in r.stdout,
+          "--reset should say where the saved game goes and put it there: %d %r %r" % (r.returncode, r.stdout, aside))
+    with open(os.path.join(data, aside[0]), "rb") as f:
+        check(f.read() == saved, "the saved game moved aside should keep every byte")
+    check(not os.path.exists(store), "--reset should leave no saved game in place")
+    zoo = Zoo(args, data)
+    try:
+        zoo.wait(0.5)
+        check(language_shown(zoo)[0] == "en", "after --reset the next start is a first start, in English")
+        check(zoo.finish() == 0, "the game should end cleanly:\n%s" % zoo.errors())
+    finally:
+        zoo.kill()
+    with open(os.path.join(data, aside[0]), "rb") as f:
+        check(f.read() == saved, "the new store should not touch the old one")
+
+
 def check_sound(args, data):
     full = recorded_rms(args, data, [])
     check(full is not None and full > 0.005, "the map's music should be heard, rms %r" % full)
@@ -137,6 +206,8 @@ def run(args):
     try:
         check_answers(args, home)
         check_child_lock(args, os.path.join(home, "data"))
+        check_language(args, home)
+        check_reset(args, home)
         check_sound(args, os.path.join(home, "data"))
         check_quiet_without_sound_card(args, os.path.join(home, "data"))
     finally:
