@@ -12,15 +12,20 @@ import subprocess
 import tempfile
 import wave
 
+from . import loudness
+
 RATE = 22050
 
-# Levels of the pack, so that a name spoken over the music stands clearly on
-# top and a voice, the music and the mixer's sum never clip (peaks add up to
-# under full scale, with room for the encoder's overshoot).
-VOICE_PEAK = 0.66       # -3.6 dBFS
-VOICE_RMS = 0.17        # about -15 dBFS: loud and clear
-EFFECT_PEAK = 0.66
-MUSIC_PEAK = 0.15       # a soft bed under the names
+# Levels of the pack, by how loud each kind sounds (integrated loudness,
+# EBU R128): every name equally loud and clear, every effect a little under
+# the names so that no buzzer startles, and the music a soft bed far under
+# both (its peak level, as it always was).
+VOICE_LUFS = -18.0
+EFFECT_LUFS = -20.0
+# No voice or effect is raised past this peak (-1.4 dBFS), with room for the
+# encoder's overshoot.
+LOUD_PEAK = 0.85
+MUSIC_PEAK = 0.15
 
 # The 16 map animals in map order: (Chinese name, English name).
 ANIMAL_NAMES = [
@@ -65,10 +70,40 @@ def write_wav(samples, path, fades=True):
         w.writeframes(pcm.tobytes())
 
 
-def save_sound(samples, mp3_path, peak=EFFECT_PEAK, loop=False):
+def at_loudness(samples, lufs):
+    """The samples brought to `lufs`, unless that would push the peak past LOUD_PEAK."""
+    level = loudness.integrated(samples, RATE)
+    top = max((abs(v) for v in samples), default=0.0)
+    if not top or level == -math.inf:
+        return list(samples)
+    g = min(10 ** ((lufs - level) / 20), LOUD_PEAK / top)
+    return [v * g for v in samples]
+
+
+def decode_mp3(mp3_path):
+    raw = subprocess.run(["sox", str(mp3_path), "-t", "raw", "-e", "signed", "-b", "16", "-c", "1",
+                          "-r", str(RATE), "-"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True).stdout
+    return [v / 32768 for v in array.array("h", raw)]
+
+
+def save_at_loudness(samples, lufs, mp3_path):
+    """Encodes the sound at `lufs` as the game will hear it: the encoder trims the
+    highest frequencies, so the file is measured once and set right."""
+    samples = at_loudness(samples, lufs)
+    save_sound(samples, mp3_path)
+    off = lufs - loudness.integrated(decode_mp3(mp3_path), RATE)
+    top = max((abs(v) for v in samples), default=0.0)
+    if abs(off) > 0.1 and top:
+        g = min(10 ** (off / 20), LOUD_PEAK / top)
+        save_sound([v * g for v in samples], mp3_path)
+
+
+def at_peak(samples, peak):
     top = max((abs(v) for v in samples), default=0.0) or 1.0
-    g = peak / top
-    samples = [v * g for v in samples]
+    return [v * (peak / top) for v in samples]
+
+
+def save_sound(samples, mp3_path, loop=False):
     with tempfile.TemporaryDirectory() as tmp:
         wav = pathlib.Path(tmp) / "s.wav"
         write_wav(samples, wav, fades=not loop)
@@ -407,20 +442,10 @@ def read_wav(path):
     return [v / 32768 for v in pcm]
 
 
-def loudness_normalised(samples):
-    """Every name equally loud: the gain that brings the voice to VOICE_RMS,
-    unless that would push its peak past VOICE_PEAK."""
-    rms = math.sqrt(sum(v * v for v in samples) / max(1, len(samples))) or 1.0
-    top = max((abs(v) for v in samples), default=0.0) or 1.0
-    g = min(VOICE_RMS / rms, VOICE_PEAK / top)
-    return [v * g for v in samples]
-
-
 def make_voice(text, voice, mp3_path):
     with tempfile.TemporaryDirectory() as tmp:
         raw = pathlib.Path(tmp) / "raw.wav"
         clean = pathlib.Path(tmp) / "clean.wav"
-        level = pathlib.Path(tmp) / "level.wav"
         # a friendly, slightly high and slow voice for small children
         _run(["espeak-ng", "-v", voice, "-s", "120", "-p", "70", "-a", "160", "-w", str(raw), text])
         _run(["sox", "-R", "-D", str(raw), "-r", str(RATE), "-c", "1", "-b", "16", str(clean),
@@ -428,8 +453,7 @@ def make_voice(text, voice, mp3_path):
               "pad", "0.05", "0.15",
               # a gentle compressor: the quiet syllables come up, so names carry over the music
               "compand", "0.01,0.25", "6:-70,-60,-20", "-5", "-90", "0.05"])
-        write_wav(loudness_normalised(read_wav(clean)), level)
-        encode_mp3(level, mp3_path)
+        save_at_loudness(read_wav(clean), VOICE_LUFS, mp3_path)
 
 
 def tasks():
@@ -440,8 +464,9 @@ def tasks():
         out.append(("mu_en%d" % i, lambda d, en=en, i=i:
                     make_voice(en, "en-us", d / "music" / ("mu_en%d.mp3" % i))))
     for name, fn in EFFECTS.items():
-        out.append((name, lambda d, name=name, fn=fn: save_sound(fn(), d / "music" / (name + ".mp3"))))
+        out.append((name, lambda d, name=name, fn=fn:
+                    save_at_loudness(fn(), EFFECT_LUFS, d / "music" / (name + ".mp3"))))
     for name in TUNES:
-        out.append((name, lambda d, name=name: save_sound(make_tune(name), d / "music" / (name + ".mp3"),
-                                                          peak=MUSIC_PEAK, loop=True)))
+        out.append((name, lambda d, name=name: save_sound(at_peak(make_tune(name), MUSIC_PEAK),
+                                                          d / "music" / (name + ".mp3"), loop=True)))
     return out
