@@ -9,20 +9,30 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(
+# What each command needs from Debian: building and playing need only the first list.
+PLAY_PACKAGES=(
   cmake make g++ pkg-config
-  libsqlite3-dev sqlite3
+  libsqlite3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libdeflate-dev libspng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil espeak-ng sox libsox-fmt-mp3 lame
   fonts-wqy-microhei fonts-dejavu-core
-  xvfb imagemagick
-  desktop-file-utils appstream
 )
+# A Debian package: Depends from dpkg-shlibdeps, which CPack finds programs with `file` for.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# The tests drive the game in X servers with a window manager, check the desktop files
+# and the package (lintian), and read the store with sqlite3.
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev sqlite3
+  xvfb imagemagick openbox python3-xlib
+  desktop-file-utils appstream lintian
+  "${PACKAGE_PACKAGES[@]}"
+)
+# The window rows of the benchmark table draw into an X server.
+BENCH_PACKAGES=(libbenchmark-dev xvfb)
 
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -30,7 +40,7 @@ install_missing() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
@@ -39,33 +49,33 @@ cmd="${1:-play}"
 shift || true
 case "$cmd" in
   play)
-    install_missing
+    install_missing "${PLAY_PACKAGES[@]}"
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_TESTS=OFF -DZOO_BENCH=OFF
     cmake --build build -j "$(jobs)"
     exec ./build/zoo "$@"
     ;;
   test)
-    install_missing
+    install_missing "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_SANITIZE=ON -DZOO_BENCH=OFF -DZOO_WERROR=ON
     cmake --build build/sanitize -j "$(jobs)"
     ctest --test-dir build/sanitize --output-on-failure -j "$(jobs)" --timeout 600
     ;;
   bench)
-    install_missing
+    install_missing "${PLAY_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZOO_TESTS=OFF -DZOO_BENCH=ON
     cmake --build build/bench -j "$(jobs)"
     exec ./build/bench/bench/zoo_bench "$@"
     ;;
   install)
-    install_missing
+    install_missing "${PLAY_PACKAGES[@]}"
     prefix="${1:-$HOME/.local}"
     cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZOO_TESTS=OFF -DZOO_BENCH=OFF
     cmake --build build/release -j "$(jobs)"
     cmake --install build/release --prefix "$prefix"
-    echo "Installed; start it with $prefix/bin/zoo or from the desktop's menu."
+    echo "Installed; start it with $prefix/games/zoo or from the desktop's menu."
     ;;
   package)
-    install_missing
+    install_missing "${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZOO_TESTS=OFF -DZOO_BENCH=OFF
     cmake --build build/release -j "$(jobs)"
     (cd build/release && cpack -B "$PWD/../package")

@@ -1,5 +1,5 @@
-"""The game's icon for the desktop: a friendly lion's face, as a 256 px
-picture and as a scalable drawing made of the same shapes."""
+"""The game's icon for the desktop: a friendly lion's face, as pictures of
+48, 64, 128 and 256 px and as a scalable drawing made of the same shapes."""
 import pathlib
 
 from PIL import Image, ImageDraw
@@ -31,7 +31,10 @@ def _hex(c):
     return "#%02x%02x%02x" % c
 
 
-def draw_png(path):
+SIZES = (48, 64, 128, 256)
+
+
+def draw_png(folder):
     img = Image.new("RGBA", (SIZE, SIZE), (0, 0, 0, 0))
     g = ImageDraw.Draw(img)
     for kind, where, colour in SHAPES:
@@ -42,8 +45,10 @@ def draw_png(path):
         else:
             g.polygon(where, fill=colour)
     g.arc(SMILE, 20, 160, fill=DARK, width=6)
-    path.parent.mkdir(parents=True, exist_ok=True)
-    img.save(path)
+    folder.mkdir(parents=True, exist_ok=True)
+    for size in SIZES:
+        shown = img if size == SIZE else img.resize((size, size), Image.LANCZOS)
+        shown.save(folder / ("zoo-%d.png" % size))
 
 
 def draw_svg(path):
@@ -71,6 +76,6 @@ def draw_svg(path):
 
 def tasks():
     return [
-        ("icon-png", lambda d: draw_png(pathlib.Path(d) / "icons" / "zoo.png")),
+        ("icon-png", lambda d: draw_png(pathlib.Path(d) / "icons")),
         ("icon-svg", lambda d: draw_svg(pathlib.Path(d) / "icons" / "zoo.svg")),
     ]
