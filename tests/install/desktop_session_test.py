@@ -18,6 +18,7 @@ import sys
 import tempfile
 import time
 
+import Xlib.error
 from Xlib import X, XK, display as xdisplay, protocol
 from Xlib.ext import xtest
 
@@ -88,19 +89,26 @@ class Game:
                                      stdout=subprocess.DEVNULL, stderr=self.log)
         self.window = self.find_window()
 
+    def client(self):
+        prop = self.s.root.get_full_property(self.s.atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
+        return prop.value[-1] if prop and len(prop.value) else None
+
     def find_window(self):
+        """The game's window once it is up to stay: SDL may make a first window and replace it
+        (to draw with GL), so the one found must still be the one a moment later."""
         deadline = time.time() + 120
-        clients = self.s.atom("_NET_CLIENT_LIST")
         while True:
             check(self.proc.poll() is None, "the game ended at start:\n%s" % self.errors())
-            prop = self.s.root.get_full_property(clients, X.AnyPropertyType)
-            if prop and len(prop.value):
-                window = self.s.x.create_resource_object("window", prop.value[0])
-                # Shown and drawn: the first frame is up.
-                if window.get_attributes().map_state == X.IsViewable:
-                    time.sleep(1.0)
-                    return window
             check(time.time() < deadline, "no window came up")
+            found = self.client()
+            try:
+                if found and self.s.x.create_resource_object("window", found).get_attributes().map_state == \
+                        X.IsViewable:
+                    time.sleep(1.0)
+                    if self.client() == found:
+                        return self.s.x.create_resource_object("window", found)
+            except Xlib.error.XError:
+                pass  # gone again
             time.sleep(0.2)
 
     def alive_after(self, seconds):
