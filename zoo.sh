@@ -6,6 +6,8 @@
 #   ./zoo.sh bench                 build optimised and print the benchmark table
 #   ./zoo.sh install [PREFIX]      build and install the game (default prefix ~/.local)
 #   ./zoo.sh package               build a Debian package in build/package
+#   ./zoo.sh web                   build the browser game's page in build/web
+#   ./zoo.sh serve [PORT]          build the page and serve it (default port 8000)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,6 +32,12 @@ TEST_PACKAGES=(
 # The window rows of the benchmark table draw into an X server.
 BENCH_PACKAGES=(libbenchmark-dev xvfb)
 
+# Only the browser build and its tests need these (web, serve and test install them):
+# the compiler, apt-get source's unpacker, SQLite's source generator, the test browser.
+WEB_PACKAGES=(emscripten dpkg-dev tcl chromium)
+# The browser tests drive Chromium with this, from the npm registry.
+PLAYWRIGHT=playwright-core@1.64.1
+
 install_missing() {
   local missing=()
   for p in "$@"; do
@@ -41,6 +49,26 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"
+}
+
+# The page, from the same sources as build/zoo, with libraries built for the
+# browser once into build/web-libs; the page itself goes to build/web.
+build_web() {
+  install_missing "${WEB_PACKAGES[@]}"
+  # Debian's emscripten needs Debian's node packages, wherever node came from.
+  export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+  tools/web/build_libraries.sh build/web-libs
+  emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DZOO_TESTS=OFF -DZOO_BENCH=OFF \
+    -DZOO_WERROR=ON -DZOO_WEB_LIBRARIES="$PWD/build/web-libs" -DZOO_WEB_OUTPUT="$PWD/build/web" > /dev/null
+  cmake --build build/web-build -j "$(jobs)"
+}
+
+# Playwright's driver for the browser tests, into build/web-test.
+install_web_test_driver() {
+  [ -d build/web-test/node_modules/playwright-core ] && return 0
+  command -v npm > /dev/null || install_missing npm
+  mkdir -p build/web-test
+  npm install --prefix build/web-test --no-save --no-audit --no-fund "$PLAYWRIGHT" > /dev/null
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
@@ -56,7 +84,10 @@ case "$cmd" in
     ;;
   test)
     install_missing "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_SANITIZE=ON -DZOO_BENCH=OFF -DZOO_WERROR=ON
+    build_web
+    install_web_test_driver
+    cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_SANITIZE=ON -DZOO_BENCH=OFF -DZOO_WERROR=ON \
+      -DZOO_WEB_PAGE="$PWD/build/web" -DZOO_WEB_TEST_MODULES="$PWD/build/web-test/node_modules"
     cmake --build build/sanitize -j "$(jobs)"
     ctest --test-dir build/sanitize --output-on-failure -j "$(jobs)" --timeout 600
     ;;
@@ -81,8 +112,20 @@ case "$cmd" in
     (cd build/release && cpack -B "$PWD/../package")
     ls build/package/*.deb
     ;;
+  web)
+    install_missing "${PLAY_PACKAGES[@]}"
+    build_web
+    echo "The page is in build/web/; ./zoo.sh serve shows it on this machine's network."
+    ;;
+  serve)
+    install_missing "${PLAY_PACKAGES[@]}"
+    build_web
+    port="${1:-8000}"
+    echo "Open http://localhost:$port/ here, or this machine's address and port $port on a tablet."
+    exec python3 -m http.server "$port" --directory build/web
+    ;;
   *)
-    echo "usage: $0 play [game options] | test | bench | install [PREFIX] | package" >&2
+    echo "usage: $0 play [game options] | test | bench | install [PREFIX] | package | web | serve [PORT]" >&2
     exit 2
     ;;
 esac

@@ -15,7 +15,13 @@ Chance::Source& source() {
 
 uint32_t Chance::next() {
     if (source()) return source()();
+#ifdef __EMSCRIPTEN__
+    // The browser's C library has no arc4random; this draws on the page's crypto source.
+    static std::random_device device;
+    return static_cast<uint32_t>(device());
+#else
     return ::arc4random();
+#endif
 }
 
 void Chance::seed(uint32_t s) {

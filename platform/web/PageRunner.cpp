@@ -1,0 +1,177 @@
+#include "platform/web/PageRunner.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/Chance.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "platform/EventRouter.h"
+#include "platform/GameWindow.h"
+#include "platform/KeyGate.h"
+#include "platform/PngPictureDecoder.h"
+#include "platform/SceneTree.h"
+#include "platform/ScriptRunner.h"
+#include "platform/SdlAudioOutput.h"
+#include "platform/web/FolderWatch.h"
+#include "platform/web/PageSettings.h"
+
+namespace platform::web {
+
+namespace {
+
+// What the frames need, for the life of the page.
+struct Page {
+    std::unique_ptr<GameWindow> window;
+    std::unique_ptr<EventRouter> router;
+    std::unique_ptr<KeyGate> keys;
+    std::unique_ptr<FolderWatch> store;
+    // With an epoch every frame moves the game 1/60 s, as a scripted run does,
+    // so that a page and the desktop program can be held at the same moment.
+    bool fixedSteps = false;
+    long frames = 0;
+    double last = 0;
+};
+
+Page* page = nullptr;
+long holdAfter = 0;  // frames to run before holding the game still; 0 runs on
+
+double seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+
+// The game has ended (a key was released): the page offers to start again.
+void finish() {
+    emscripten_cancel_main_loop();
+    auto& d = eng::Director::instance();
+    d.audio().setOutput(nullptr);
+    EM_ASM({
+        if (Module.zooEnded) Module.zooEnded();
+    });
+}
+
+void frame() {
+    auto& d = eng::Director::instance();
+    page->router->pump();
+    double now = seconds();
+    if (page->keys->parentQuit(now)) d.end();
+    bool held = holdAfter > 0 && page->frames >= holdAfter;
+    if (!held || d.endRequested()) {
+        d.tick(page->fixedSteps ? ScriptRunner::kFrame : std::clamp(now - page->last, 0.0, 0.25));
+        ++page->frames;
+    }
+    page->last = now;
+    // Written through to the browser's storage after every change.
+    if (page->store->changed()) {
+        EM_ASM({
+            if (Module.zooStoreChanged) Module.zooStoreChanged();
+        });
+    }
+    if (d.ended()) {
+        finish();
+        return;
+    }
+    if (d.framesRunning() && !page->router->inBackground()) page->window->presentIfChanged();
+}
+
+eng::Size canvasSize() {
+    double w = 0, h = 0;
+    if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 || h < 1)
+        return eng::Size(1024, 768);
+    return eng::Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+}  // namespace
+
+int runPage(int argc, char** argv, eng::Application& app, const RunnerConfig& config) {
+    std::vector<std::string> parameters(argv + std::min(argc, 1), argv + argc);
+    PageSettings settings = readPageSettings(parameters);
+    for (const auto& line : settings.refused) eng::Log::print("page address: %s", line.c_str());
+    const Options& opt = settings.options;
+
+    eng::Files::setAssetRoots({kAssetFolder});
+    eng::Files::setWritableDir(kDataFolder);
+    if (opt.epoch) eng::Clock::useVirtual(*opt.epoch);
+    if (opt.seed) eng::Chance::seed(*opt.seed);
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        eng::Log::print("cannot start SDL: %s", SDL_GetError());
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    auto& d = eng::Director::instance();
+    d.pictures().setDecoder(std::make_shared<PngPictureDecoder>());
+    // No threads in a page that any plain server can serve: decode here.
+    d.pictures().setWorkers(0);
+
+    std::shared_ptr<eng::AudioOutput> audio;
+    // The browser lets the sound start at the child's first tap (the page resumes it).
+    if (!opt.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        auto sdl = SdlAudioOutput::open();
+        if (sdl) sdl->setLevels(opt.volume, !opt.noMusic);
+        audio = sdl;
+    } else if (!opt.mute) {
+        eng::Log::print("sound: no audio in this browser, playing silently: %s", SDL_GetError());
+    }
+    if (!audio) audio = std::make_shared<eng::SilentAudioOutput>();
+    d.audio().setOutput(audio);
+
+    eng::SurfaceAttributes surface;
+    app.surfaceAttributes(surface);
+
+    page = new Page();
+    GameWindow::Settings s;
+    s.title = config.windowTitle;
+    eng::Size css = canvasSize();
+    s.width = static_cast<int>(css.width);
+    s.height = static_cast<int>(css.height);
+    s.keepAspect = opt.keepAspect;
+    s.surface = surface;
+    s.releasePixels = true;
+    std::string error;
+    page->window = GameWindow::open(s, error);
+    if (!page->window) {
+        eng::Log::print("cannot draw in this page: %s", error.c_str());
+        return 1;
+    }
+    d.setView(eng::View::create(config.windowTitle, page->window->size()));
+    page->router = std::make_unique<EventRouter>(app);
+    page->keys = std::make_unique<KeyGate>(opt.childLock);
+    page->router->setKeyGate(page->keys.get());
+    page->store = std::make_unique<FolderWatch>(kDataFolder);
+    page->fixedSteps = opt.epoch.has_value();
+    page->last = seconds();
+
+    if (!app.launched()) {
+        eng::Log::print("the game did not start");
+        return 1;
+    }
+    if (opt.keepAspect && d.view()) d.view()->setDesignResolution(d.designSize(), eng::View::Fit::Letterbox);
+    // The browser's own frame pace; main returns, and the page lives on.
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}
+
+}  // namespace platform::web
+
+// For the page and its tests.
+extern "C" {
+
+// The running scene as the scripted runner's "tree" prints it.
+EMSCRIPTEN_KEEPALIVE const char* zoo_tree() {
+    static std::string json;
+    json = platform::sceneTreeJson(eng::Director::instance().runningScene());
+    return json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE long zoo_frames() { return platform::web::page ? platform::web::page->frames : 0; }
+
+// Holds the game still once it has run this many frames (0 lets it run on).
+EMSCRIPTEN_KEEPALIVE void zoo_hold_after(long frames) { platform::web::holdAfter = frames; }
+}
