@@ -216,18 +216,19 @@ void SdlCanvas::drawPicture(eng::Texture& texture, const eng::Rect& src, const e
     if (s.w <= 0 || s.h <= 0) return;
     SDL_FPoint topLeft = toPixels(eng::Vec2(dst.minX(), dst.maxY()));
     SDL_FRect d{topLeft.x, topLeft.y, dst.size.width * scaleX_, dst.size.height * scaleY_};
-    // A picture of whole pixels lands on whole pixels, where the software
-    // renderer puts it; a GL renderer would blur it over half pixels.
-    if (rotationDegrees == 0 && d.w == std::trunc(d.w) && d.h == std::trunc(d.h)) {
-        d.x = std::trunc(d.x);
-        d.y = std::trunc(d.y);
-    }
     // An opaque picture at full opacity hides what is under it: no blending,
     // and while the frame is still uncleared, no clear under it either.
     bool hides = texture.opaque() && channel(tint.a) == 255;
     SDL_Rect fills;
     if (clearPending_ && !(hides && rotationDegrees == 0 && exactPixels(d, fills))) clearRest();
     if (clearPending_) covered_.push_back(fills);
+    // A picture of whole pixels lands on whole pixels, where the software
+    // renderer puts it; a GL renderer would blur it over half pixels. (One
+    // judged above to cover whole pixels already sits on them.)
+    if (rotationDegrees == 0 && d.w == std::trunc(d.w) && d.h == std::trunc(d.h)) {
+        d.x = std::trunc(d.x);
+        d.y = std::trunc(d.y);
+    }
     SDL_SetTextureBlendMode(t, hides ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, channel(tint.r), channel(tint.g), channel(tint.b));
     SDL_SetTextureAlphaMod(t, channel(tint.a));
