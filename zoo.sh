@@ -8,6 +8,7 @@
 #   ./zoo.sh package               build a Debian package in build/package
 #   ./zoo.sh web                   build the browser game's page in build/web
 #   ./zoo.sh serve [PORT]          build the page and serve it (default port 8000)
+#   ./zoo.sh bench-web [--runs N]  the page against the desktop program, side by side
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -124,8 +125,17 @@ case "$cmd" in
     echo "Open http://localhost:$port/ here, or this machine's address and port $port on a tablet."
     exec python3 -m http.server "$port" --directory build/web
     ;;
+  bench-web)
+    install_missing
+    build_web
+    install_web_test_driver
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_TESTS=OFF -DZOO_BENCH=OFF
+    cmake --build build -j "$(jobs)"
+    NODE_PATH="$PWD/build/web-test/node_modules" exec node bench/web/page_bench.js --page build/web \
+      --zoo build/zoo --assets build/assets "$@"
+    ;;
   *)
-    echo "usage: $0 play [game options] | test | bench | install [PREFIX] | package | web | serve [PORT]" >&2
+    echo "usage: $0 play [game options] | test | bench | install [PREFIX] | package | web | serve [PORT] | bench-web" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,212 @@
+// The browser build against the desktop program, side by side in one run:
+//   node page_bench.js --page build/web --zoo build/zoo --assets build/assets [--runs 5]
+// (./zoo.sh bench-web). Each row is measured --runs times, alternating the
+// two sides, and prints the minimum, median and maximum of each.
+//
+// - first frame: the page loaded from the loopback with its files in the
+//   browser's cache, to the map's first frame; the desktop program started
+//   headless to the answer of its first "tree" (its first frame has run).
+// - a frame at rest, and while a finger drags the map: the page's main
+//   thread time per frame (Chromium's TaskDuration; the GPU process draws
+//   besides); the desktop program's CPU time per frame in a window on Xvfb.
+// - idle: the page's main thread time over 10 s on the map at rest against
+//   an empty page that runs a requestAnimationFrame loop.
+// - scene switch: from the tap on the sticker-book button to the book
+//   running, wall time; the page waits for the browser's next frames, the
+//   headless desktop program does not.
+"use strict";
+
+const { spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { Browser, FRAME, argument, buttonCentre, check } = require("../../tests/web/page_driver");
+
+const SEED = 7;
+const EPOCH = 1800000000;
+const RUNS = parseInt(argument("runs", "5"), 10);
+
+function stats(values) {
+  const s = [...values].sort((a, b) => a - b);
+  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
+}
+
+// The desktop program through its script pipe; `display` runs it in a window there.
+class Desktop {
+  constructor(display) {
+    this.data = fs.mkdtempSync(path.join(os.tmpdir(), "zoo-bench-desktop-"));
+    const args = ["--script", "-", "--data", this.data, "--seed", String(SEED), "--epoch", String(EPOCH)];
+    if (!display) args.unshift("--headless");
+    if (argument("assets")) args.push("--assets", argument("assets"));
+    const env = { ...process.env, SDL_AUDIODRIVER: "dummy" };
+    if (display) env.DISPLAY = display;
+    this.started = process.hrtime.bigint();
+    this.proc = spawn(argument("zoo"), args, { env, stdio: ["pipe", "pipe", "ignore"] });
+    this.buffer = "";
+    this.waiting = [];
+    this.proc.stdout.on("data", (chunk) => {
+      this.buffer += chunk;
+      let i;
+      while ((i = this.buffer.indexOf("\n")) >= 0) {
+        const line = this.buffer.slice(0, i);
+        this.buffer = this.buffer.slice(i + 1);
+        if (line.startsWith("{") && this.waiting.length) this.waiting.shift()(JSON.parse(line));
+      }
+    });
+  }
+  send(lines) {
+    this.proc.stdin.write(lines.join("\n") + "\n");
+  }
+  tree(before = []) {
+    return new Promise((resolve) => {
+      this.waiting.push(resolve);
+      this.send([...before, "tree"]);
+    });
+  }
+  cpuSeconds() {
+    const fields = fs.readFileSync("/proc/" + this.proc.pid + "/stat", "utf8").split(") ")[1].split(" ");
+    // utime and stime, in the kernel's clock ticks of 1/100 s.
+    return (parseInt(fields[11], 10) + parseInt(fields[12], 10)) / 100;
+  }
+  close() {
+    this.send(["quit"]);
+    this.proc.stdin.end();
+    return new Promise((resolve) => this.proc.on("exit", resolve)).then(() =>
+      fs.rmSync(this.data, { recursive: true, force: true })
+    );
+  }
+}
+
+function startXvfb() {
+  return new Promise((resolve, reject) => {
+    const proc = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"], {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    });
+    proc.stdio[3].once("data", (d) => resolve({ proc, display: ":" + String(d).trim() }));
+    proc.once("error", reject);
+  });
+}
+
+function ms(ns) {
+  return Number(ns) / 1e6;
+}
+
+async function pageMetrics(page) {
+  if (!page.perf) {
+    page.perf = true;
+    await page.cdp.send("Performance.enable");
+  }
+  const { metrics } = await page.cdp.send("Performance.getMetrics");
+  return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+}
+
+// Main thread milliseconds per frame while `during` runs.
+async function pageFrameCost(page, during) {
+  const a = await pageMetrics(page), fa = await page.frames();
+  await during();
+  const b = await pageMetrics(page), fb = await page.frames();
+  return (1000 * (b.TaskDuration - a.TaskDuration)) / Math.max(1, fb - fa);
+}
+
+async function desktopFrameCost(desktop, frames, lines) {
+  await desktop.tree();
+  const a = desktop.cpuSeconds();
+  await desktop.tree(lines);
+  const b = desktop.cpuSeconds();
+  return (1000 * (b - a)) / frames;
+}
+
+function dragLines(frames) {
+  const lines = ["down 700 400"];
+  for (let i = 1; i <= frames; i++) lines.push("move " + (700 - 200 * Math.sin((i * Math.PI) / 60)) + " 400", "wait " + FRAME);
+  lines.push("up 700 400");
+  return lines;
+}
+
+async function pageDrag(page, frames) {
+  await page.down([700, 400]);
+  for (let i = 1; i <= frames; i++) {
+    await page.move([700 - 200 * Math.sin((i * Math.PI) / 60), 400]);
+    await page.wait(FRAME);
+  }
+  await page.up();
+}
+
+async function main() {
+  const rows = {};
+  const add = (name, side, value) => ((rows[name] = rows[name] || { page: [], desktop: [] })[side].push(value));
+  const browser = await Browser.start(argument("page"));
+  const xvfb = await startXvfb();
+  try {
+    const warm = await browser.open({ seed: SEED, epoch: EPOCH });
+    await warm.tab.close();
+    for (let run = 0; run < RUNS; run++) {
+      // First frame.
+      const t0 = process.hrtime.bigint();
+      const page = await browser.open({ seed: SEED, epoch: EPOCH });
+      add("first frame (ms)", "page", ms(process.hrtime.bigint() - t0));
+      const headless = new Desktop(null);
+      await headless.tree();
+      add("first frame (ms)", "desktop", ms(process.hrtime.bigint() - headless.started));
+
+      // Scene switch: the sticker book from the map.
+      const point = buttonCentre(await page.tree(), 32);
+      check(point, "the map should show its sticker-book button");
+      await page.wait(0.5);
+      let t = process.hrtime.bigint();
+      await page.tap(point);
+      await page.tab.waitForFunction(() => zoo.tree().scene === "QXStickerScene", null, { polling: 5 });
+      add("switch to the sticker book (ms)", "page", ms(process.hrtime.bigint() - t));
+      await headless.tree(["wait 0.5"]);
+      t = process.hrtime.bigint();
+      const after = await headless.tree(["tap " + point[0] + " " + point[1], "wait " + FRAME]);
+      add("switch to the sticker book (ms)", "desktop", ms(process.hrtime.bigint() - t));
+      check(after.scene === "QXStickerScene", "the desktop program should open the sticker book");
+      await headless.close();
+      await page.tab.close();
+
+      // Frames at rest and dragging, on the map.
+      const map = await browser.open({ seed: SEED, epoch: EPOCH });
+      await map.wait(1);
+      add("frame at rest (ms)", "page", await pageFrameCost(map, () => map.wait(3)));
+      add("frame while dragging (ms)", "page", await pageFrameCost(map, () => pageDrag(map, 120)));
+      const windowed = new Desktop(xvfb.display);
+      await windowed.tree(["wait 1"]);
+      add("frame at rest (ms)", "desktop", await desktopFrameCost(windowed, 180, ["wait 3"]));
+      add("frame while dragging (ms)", "desktop", await desktopFrameCost(windowed, 120, dragLines(120)));
+      await windowed.close();
+
+      // Idle: 10 s of the map at rest against an empty animation page.
+      const a = await pageMetrics(map);
+      await map.tab.waitForTimeout(10000);
+      const b = await pageMetrics(map);
+      add("idle, 10 s (ms of main thread)", "page", 1000 * (b.TaskDuration - a.TaskDuration));
+      await map.tab.close();
+      const empty = await browser.context.newPage();
+      await empty.setContent("<script>function f(){requestAnimationFrame(f)}f()</script>");
+      const cdp = await browser.context.newCDPSession(empty);
+      await cdp.send("Performance.enable");
+      const metric = async () =>
+        (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+      const e0 = await metric();
+      await empty.waitForTimeout(10000);
+      add("idle, 10 s (ms of main thread)", "desktop", 1000 * ((await metric()) - e0));
+      await empty.close();
+    }
+  } finally {
+    xvfb.proc.kill();
+    await browser.close();
+  }
+  console.log("| row | page: min / median / max | desktop (idle: empty animation page): min / median / max | page ÷ other (medians) |");
+  console.log("|---|---|---|---|");
+  const f = (s) => [s.min, s.median, s.max].map((v) => v.toFixed(2)).join(" / ");
+  for (const [name, r] of Object.entries(rows)) {
+    const p = stats(r.page), d = stats(r.desktop);
+    console.log("| " + name + " | " + f(p) + " | " + f(d) + " | " + (p.median / d.median).toFixed(2) + " |");
+  }
+}
+
+main().catch((e) => {
+  console.error(e.stack || e);
+  process.exit(1);
+});
