@@ -126,7 +126,7 @@ case "$cmd" in
     exec python3 -m http.server "$port" --directory build/web
     ;;
   bench-web)
-    install_missing
+    install_missing "${PLAY_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     build_web
     install_web_test_driver
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOO_TESTS=OFF -DZOO_BENCH=OFF
