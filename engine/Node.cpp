@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Action.h"
+#include "engine/Canvas.h"
 #include "engine/Director.h"
 
 namespace eng {
@@ -193,11 +194,13 @@ void Node::numberForDrawing(int& counter) {
 void Node::visit(Canvas& canvas, const Affine& parentToWorld) {
     if (!visible_) return;
     Affine world = toParent().then(parentToWorld);
+    if (clipsChildren_) canvas.pushClip(world.apply(Rect(0, 0, contentSize_.width, contentSize_.height)));
     const auto& kids = children();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(canvas, world);
     draw(canvas, world);
     for (; i < kids.size(); ++i) kids[i]->visit(canvas, world);
+    if (clipsChildren_) canvas.popClip();
 }
 
 void Node::draw(Canvas&, const Affine&) {}

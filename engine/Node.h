@@ -66,6 +66,13 @@ public:
         visible_ = v;
         changed();
     }
+    // Children are drawn only inside this node's own rectangle.
+    bool clipsChildren() const { return clipsChildren_; }
+    void setClipsChildren(bool c) {
+        if (c == clipsChildren_) return;
+        clipsChildren_ = c;
+        changed();
+    }
     Size contentSize() const { return contentSize_; }
     virtual void setContentSize(Size s) {
         if (s == contentSize_) return;
@@ -136,6 +143,7 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     bool flippedX_ = false;
     bool visible_ = true;
+    bool clipsChildren_ = false;
     Size contentSize_;
     Node* parent_ = nullptr;
     mutable std::vector<std::shared_ptr<Node>> children_;

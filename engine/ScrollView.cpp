@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/Canvas.h"
 #include "engine/Director.h"
@@ -12,6 +13,10 @@ namespace {
 constexpr float kTweenSeconds = 0.15f;
 constexpr float kGlideDecay = 0.92f;  // per frame
 constexpr float kGlideStop = 0.5f;    // points per frame
+// The glide takes the finger's speed over this last stretch before the lift,
+// so a finger that rested there lets the content stop where it is.
+constexpr double kGlideWindow = 0.1;
+constexpr double kGlideFrame = 1.0 / 60;  // the glide moves by its speed once a frame
 }  // namespace
 
 std::shared_ptr<ScrollView> ScrollView::create(Size viewSize, std::shared_ptr<Node> content) {
@@ -114,23 +119,41 @@ bool ScrollView::began(const Touch& t) {
     gliding_ = false;
     tweening_ = false;
     velocity_ = Vec2();
+    recent_.assign(1, Sample{clock_, offset_});
     return true;
 }
 
 void ScrollView::moved(const Touch& t) {
     if (!dragging_ || !touchEnabled_) return;
     Vec2 d = constrain(t.location - t.previous);
-    velocity_ = d;
     applyOffset(offset_ + d);
+    recent_.push_back(Sample{clock_, offset_});
+    // Only the last sample before the window is needed, to know where the window began.
+    size_t old = 0;
+    while (old + 1 < recent_.size() && recent_[old + 1].time <= clock_ - kGlideWindow) ++old;
+    recent_.erase(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(old));
 }
 
 void ScrollView::ended(const Touch&) {
     if (!dragging_) return;
     dragging_ = false;
+    velocity_ = Vec2();
+    if (!recent_.empty()) {
+        // The content stays put between events: at the window's start it was where the last earlier event left it.
+        double from = clock_ - kGlideWindow;
+        const Sample* base = &recent_.front();
+        for (const Sample& s : recent_) {
+            if (s.time <= from) base = &s;
+        }
+        double span = std::max(clock_ - std::max(base->time, from), kGlideFrame);
+        velocity_ = (offset_ - base->offset) * static_cast<float>(kGlideFrame / span);
+    }
+    recent_.clear();
     gliding_ = touchEnabled_ && velocity_.length() >= kGlideStop;
 }
 
 void ScrollView::step(float dt) {
+    clock_ += dt;
     if (dragging_) return;
     if (tweening_) {
         tweenTime_ += dt;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/ScrollViewDelegate.h"
@@ -60,6 +61,13 @@ private:
     Direction direction_ = Direction::Both;
     Vec2 offset_;
     Vec2 velocity_;
+    // Where the content was at each event of the current drag, by the view's own clock.
+    struct Sample {
+        double time;
+        Vec2 offset;
+    };
+    std::vector<Sample> recent_;
+    double clock_ = 0;
     bool touchEnabled_ = true;
     bool bounces_ = true;
     bool dragging_ = false;

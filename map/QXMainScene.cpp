@@ -9,6 +9,7 @@
 #include "framework/AssetName.h"
 #include "framework/SceneRoutes.h"
 #include "framework/SharedAssets.h"
+#include "framework/StandInButton.h"
 #include "store/Store.h"
 #include "store/StoreKeys.h"
 
@@ -184,7 +185,12 @@ void QXMainScene::createBg() {
     addPicAtCenter(1342, 1297, 3, 33, "mainRes/m_pen.png", content, COORD_GL);
     addPicAtCenter(1544.5f, 1224, 4, 31, "mainRes/m_shu.png", content, COORD_GL);
 
-    addBtnAtCenterByTag(80, 709, 5, kStickerButton, "mainRes/m_tz1.png", "mainRes/m_tz2.png", this, COORD_GL);
+    if (!addBtnAtCenterByTag(80, 709, 5, kStickerButton, "mainRes/m_tz1.png", "mainRes/m_tz2.png", this, COORD_GL)) {
+        // Without its picture the way into the book must still be there.
+        auto standIn = StandInButton::create(eng::Size(120, 104), [this](eng::Node* b) { onBtn(b); });
+        standIn->setPosition(80, 709);
+        addChild(standIn, 5, kStickerButton);
+    }
     addLanguageButton(dm_readint(StoreKeys::kLanguage) != 0);
 
     scheduleOnce(

@@ -92,6 +92,8 @@ void QXStickerScene::onExit() {
     pages.clear();
     arrows.clear();
     recordOf.clear();
+    storedPlace.clear();
+    touchOpen = false;
     dragged = activeSticker = dragSource = nullptr;
 }
 
@@ -105,7 +107,10 @@ void QXStickerScene::createBg() {
                                     COORD_GL);
     addHomeButton(kHomeTag);
     for (const auto& bg : {bg1, bg2}) {
-        if (bg) pages.push_back(bg);
+        if (!bg) continue;
+        // A sticker over a page's edge shows on its own page only.
+        bg->setClipsChildren(true);
+        pages.push_back(bg);
     }
     for (const auto& arrow : {right, left}) {
         if (arrow) arrows.push_back(arrow);
@@ -181,7 +186,27 @@ void QXStickerScene::removeDeleteButtons() {
     }
 }
 
+eng::Vec2 QXStickerScene::ontoPage(eng::Vec2 p) {
+    return eng::Vec2(std::clamp(p.x, 0.0f, kScreenWidth), std::clamp(p.y, 0.0f, kScreenHeight));
+}
+
+bool QXStickerScene::onPage(eng::Vec2 p) { return ontoPage(p) == p; }
+
+eng::Vec2 QXStickerScene::recordedPlace(const eng::Sprite& sticker) const {
+    auto kept = storedPlace.find(&sticker);
+    return kept != storedPlace.end() ? kept->second : sticker.position();
+}
+
+void QXStickerScene::endOpenTouch() {
+    if (touchOpen) touchEnded(eng::Touch{lastTouch, lastTouch, lastTouch});
+}
+
 bool QXStickerScene::touchBegan(const eng::Touch& touch) {
+    // A new touch without the old one's end: the old one ends first, so no
+    // copy is left hanging on the page and the stock stays as the shelf shows.
+    endOpenTouch();
+    touchOpen = true;
+    lastTouch = touch.location;
     dragged = nullptr;
     activeSticker = nullptr;
     float offset = shelf ? shelf->offset().x : 0;
@@ -190,10 +215,11 @@ bool QXStickerScene::touchBegan(const eng::Touch& touch) {
     beginLocation = touch.location;
     mayPick = true;
     removeDeleteButtons();
+    activePage = shownPage();
     for (const auto& sticker : placedOnShownPage()) {
         if (!sticker->boundingBox().contains(beginLocation)) continue;
         activeSticker = sticker;
-        activeStart = sticker->position();
+        activeStart = recordedPlace(*sticker);
         unschedule("deleteSp");
         scheduleOnce(
             "deleteSp", [this](float dt) { deleteSp(dt); }, kDeleteDelay);
@@ -202,6 +228,7 @@ bool QXStickerScene::touchBegan(const eng::Touch& touch) {
 }
 
 void QXStickerScene::touchMoved(const eng::Touch& touch) {
+    lastTouch = touch.location;
     // Only what the shelf shows can be picked: a touch beside the visible strip finds nothing.
     eng::Rect strip(kShelfX, kShelfY, kShelfWidth, kShelfHeight);
     if (mayPick && touch.location.y - beginLocation.y > kPickRise && strip.contains(beginLocation)) {
@@ -212,6 +239,13 @@ void QXStickerScene::touchMoved(const eng::Touch& touch) {
             dragged = addPicAtCenter(touch.location.x, touch.location.y, kDraggedZ, t - kOwnedTag + kDraggedTag,
                                      assetName(kOwnedPicture, t - kOwnedTag), this, COORD_GL);
             dragSource = pic;
+            // The pick-up takes the touch over: a placed sticker it began on
+            // goes back to its place and is not stored.
+            if (activeSticker) {
+                unschedule("deleteSp");
+                activeSticker->setPosition(ontoPage(activeStart));
+                activeSticker = nullptr;
+            }
             break;
         }
     }
@@ -220,13 +254,17 @@ void QXStickerScene::touchMoved(const eng::Touch& touch) {
         dragged->setPosition(touch.location);
     } else if (activeSticker) {
         unschedule("deleteSp");
-        activeSticker->setPosition(touch.location);
+        // Never off the screen, where the child could not get it back.
+        activeSticker->setPosition(ontoPage(touch.location));
     }
 }
 
 void QXStickerScene::touchEnded(const eng::Touch& touch) {
+    touchOpen = false;
     if (dragged) {
-        if (dragged->boundingBox().contains(touch.location) && dragged->position().y > kPlaceAboveY) {
+        // A sticker let go off the page would be lost from sight: refused like one over the shelf.
+        if (dragged->boundingBox().contains(touch.location) && dragged->position().y > kPlaceAboveY &&
+            onPage(dragged->position())) {
             place(dragged->tag() - kDraggedTag);
         }
         // The copy under the finger is done with either way.
@@ -234,9 +272,15 @@ void QXStickerScene::touchEnded(const eng::Touch& touch) {
         dragged->removeFromParent(true);
         if (shelf && !shelf->touchEnabled()) shelf->setTouchEnabled(true);
     }
-    // Wherever the finger ends, and even when a pick-up took over the touch,
-    // a placed sticker stays where the child sees it, so that place is stored.
-    if (activeSticker) changeSql();
+    // Wherever the finger ends, a placed sticker stays where the child sees
+    // it, so that place is stored; one shown clamped keeps its record until moved.
+    if (activeSticker) {
+        auto kept = storedPlace.find(activeSticker.get());
+        if (kept == storedPlace.end() || !(activeSticker->position() == ontoPage(kept->second))) {
+            changeSql();
+            storedPlace.erase(activeSticker.get());
+        }
+    }
 }
 
 void QXStickerScene::place(int sticker) {
@@ -273,22 +317,93 @@ void QXStickerScene::deleteSp(float) {
     unschedule("deleteSp");
     removeDeleteButtons();
     eng::Sprite* page = pageBackground();
-    if (!activeSticker || !page) return;
+    // Only for the sticker of the page the hold began on, while that page shows.
+    if (!activeSticker || !page || activePage != shownPage()) return;
     eng::Vec2 at = activeSticker->position();
     eng::Size size = activeSticker->contentSize();
-    addBtnAtSpriteByTag(at.x + size.width / 2 + kDeleteOffset, at.y + size.height / 2 + kDeleteOffset, kDeleteZ,
-                        kDeleteTag, kDeletePicture, kDeletePressed, page, this, COORD_GL);
+    auto menu = addBtnAtSpriteByTag(at.x + size.width / 2 + kDeleteOffset, at.y + size.height / 2 + kDeleteOffset,
+                                    kDeleteZ, kDeleteTag, kDeletePicture, kDeletePressed, page, this, COORD_GL);
+    if (menu) placeDeleteButton(menu->childByTag(kDeleteTag).get(), *page);
+}
+
+void QXStickerScene::placeDeleteButton(eng::Node* button, const eng::Sprite& page) {
+    if (!button || !activeSticker) return;
+    // What the button must keep clear of, on the screen.
+    std::vector<eng::Rect> taken;
+    for (int tag : {kRightArrowTag, kLeftArrowTag, kHomeTag, kShelfBackdropTag}) {
+        auto node = childByTag(tag);
+        if (!node) continue;
+        auto inner = node->childByTag(tag);
+        eng::Node* shown = inner ? inner.get() : node.get();
+        taken.push_back(
+            shown->toWorld().apply(eng::Rect(0, 0, shown->contentSize().width, shown->contentSize().height)));
+    }
+    const eng::Rect screen(0, 0, kScreenWidth, kScreenHeight);
+    const eng::Size size = button->contentSize();
+    auto boxAt = [&](eng::Vec2 centre) {
+        return eng::Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
+    };
+    auto fits = [&](eng::Vec2 centre) {
+        eng::Rect box = boxAt(centre);
+        if (!screen.contains(box.origin) || !screen.contains(eng::Vec2(box.maxX(), box.maxY()))) return false;
+        return std::none_of(taken.begin(), taken.end(), [&](const eng::Rect& r) { return r.overlaps(box); });
+    };
+    // Into the screen, and up above the shelf when it would lie on it.
+    auto inside = [&](eng::Vec2 c, bool aboveShelf) {
+        c.x = std::clamp(c.x, size.width / 2, kScreenWidth - size.width / 2);
+        c.y = std::clamp(c.y, size.height / 2, kScreenHeight - size.height / 2);
+        if (aboveShelf) {
+            if (auto shelfBack = childByTag(kShelfBackdropTag)) {
+                float top = shelfBack->toWorld()
+                                .apply(eng::Rect(0, 0, shelfBack->contentSize().width, shelfBack->contentSize().height))
+                                .maxY();
+                c.y = std::max(c.y, top + size.height / 2 + 1);
+            }
+        }
+        return c;
+    };
+    eng::Vec2 at = page.toWorld().apply(activeSticker->position());
+    eng::Size sticker = activeSticker->contentSize();
+    float dx = sticker.width / 2 + kDeleteOffset, dy = sticker.height / 2 + kDeleteOffset;
+    // Beyond the upper right corner first, then the other corners.
+    const eng::Vec2 corners[] = {at + eng::Vec2(dx, dy), at + eng::Vec2(-dx, dy), at + eng::Vec2(dx, -dy),
+                                 at + eng::Vec2(-dx, -dy)};
+    std::vector<eng::Vec2> tries(std::begin(corners), std::end(corners));
+    for (eng::Vec2 c : corners) tries.push_back(inside(c, false));
+    for (eng::Vec2 c : corners) tries.push_back(inside(c, true));
+    // Still on a button: pushed just past its nearest side.
+    for (eng::Vec2 c : corners) {
+        c = inside(c, true);
+        eng::Rect box = boxAt(c);
+        for (const eng::Rect& r : taken) {
+            if (!r.overlaps(box)) continue;
+            const float left = r.minX() - box.maxX() - 1, right = r.maxX() - box.minX() + 1;
+            const float down = r.minY() - box.maxY() - 1, up = r.maxY() - box.minY() + 1;
+            std::vector<eng::Vec2> pushes{{left, 0}, {right, 0}, {0, down}, {0, up}};
+            std::sort(pushes.begin(), pushes.end(), [](eng::Vec2 a, eng::Vec2 b) { return a.length() < b.length(); });
+            for (eng::Vec2 push : pushes) tries.push_back(c + push);
+        }
+    }
+    for (eng::Vec2 c : tries) {
+        if (!fits(c)) continue;
+        button->setPosition(page.toLocal(c));
+        return;
+    }
+    button->setPosition(page.toLocal(inside(corners[0], true)));
 }
 
 void QXStickerScene::onBtn(eng::Node* sender) {
     // No reward screen here, so the base body is not needed.
     if (!sender) return;
+    // A button took a touch that began while another never ended: that one ends first.
+    endOpenTouch();
     switch (sender->tag()) {
         case kDeleteTag:
-            if (activeSticker) {
+            if (activeSticker && activePage == shownPage()) {
                 findSql();
                 std::erase(placedOnShownPage(), activeSticker);
                 recordOf.erase(activeSticker.get());
+                storedPlace.erase(activeSticker.get());
                 activeSticker->removeFromParent(true);
             }
             removeDeleteButtons();
@@ -311,6 +426,8 @@ void QXStickerScene::slide(int tag) {
     // pages always come to rest a whole screen apart.
     if (sliding || (tag == kRightArrowTag) != onPage1) return;
     sliding = true;
+    // A hold that began on this page shows no delete button on the next.
+    unschedule("deleteSp");
     if (touchListener && touchListener->enabled()) touchListener->setEnabled(false);
     eng::Vec2 by(tag == kRightArrowTag ? -kScreenWidth : kScreenWidth, 0);
     for (const auto& page : pages) page->runAction(eng::MoveTo::create(kSlideSeconds, page->position() + by));
@@ -355,6 +472,11 @@ void QXStickerScene::addStickSp() {
             auto pic = addPicAtCenter(r.at.x, r.at.y, kRestoredZ, r.sticker + kPlacedTag,
                                       assetName(kPlacedPicture, r.sticker), page, COORD_GL);
             if (!pic) continue;
+            // An older record off the page shows on it, and keeps its place until moved.
+            if (!onPage(r.at)) {
+                pic->setPosition(ontoPage(r.at));
+                storedPlace[pic.get()] = r.at;
+            }
             placed.push_back(pic);
             recordOf[pic.get()] = r.record;
         }
@@ -387,7 +509,7 @@ int QXStickerScene::recordFor(const eng::Sprite* sticker, int page, float x) con
 void QXStickerScene::findSql() {
     if (!activeSticker) return;
     int page = shownPage();
-    int k = recordFor(activeSticker.get(), page, activeSticker->position().x);
+    int k = recordFor(activeSticker.get(), page, recordedPlace(*activeSticker).x);
     if (k > 0) deleSql(k - 1, page);
 }
 

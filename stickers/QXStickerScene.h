@@ -39,6 +39,7 @@ public:
 
     // Layout.
     static constexpr float kScreenWidth = 1024;
+    static constexpr float kScreenHeight = 768;
     static constexpr float kPageY = 384;
     static constexpr float kPage1X = 512;
     static constexpr float kPage2X = 1536;
@@ -142,6 +143,15 @@ public:
     // A slide runs; arrow presses wait until it has ended.
     bool sliding = false;
 
+    // The page the last touch began on, whose sticker a delete button is for.
+    int activePage = 1;
+    // A touch has begun and not ended yet; where it was last seen.
+    bool touchOpen = false;
+    eng::Vec2 lastTouch;
+    // Restored stickers shown clamped onto the page, with the place their
+    // record holds; the record is rewritten only when the sticker is moved.
+    std::unordered_map<const eng::Node*, eng::Vec2> storedPlace;
+
     // The record number (from 1) each placed sticker was restored or stored
     // as, so copies of one kind with the same x keep to their own records.
     std::unordered_map<const eng::Node*, int> recordOf;
@@ -151,6 +161,16 @@ private:
     eng::Sprite* pageBackground() const { return onPage1 ? bg1.get() : bg2.get(); }
     SpriteList& placedOnShownPage() { return onPage1 ? placed1 : placed2; }
     void removeDeleteButtons();
+    // The nearest point whose sticker centre stays on the screen.
+    static eng::Vec2 ontoPage(eng::Vec2 p);
+    static bool onPage(eng::Vec2 p);
+    // Where the sticker's record says it is.
+    eng::Vec2 recordedPlace(const eng::Sprite& sticker) const;
+    // A touch that never ended ends where it was last seen.
+    void endOpenTouch();
+    // Moves the delete button to a corner of the sticker where all of it is
+    // on the screen and clear of the arrows, the home button and the shelf.
+    void placeDeleteButton(eng::Node* button, const eng::Sprite& page);
     void place(int sticker);
     void slide(int tag);
     void showStock(int sticker, int stock);

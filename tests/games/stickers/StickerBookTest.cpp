@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FixturePictures.h"
 #include "GameFixture.h"
 #include "engine/Director.h"
 #include "engine/ImageButton.h"
@@ -522,7 +523,9 @@ TEST_F(StickerBookTest, RecordsAtOrBelowTheOriginAreCountedButNotRestored) {
     auto placed = placedOn(book->bg1.get());
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[0]->position(), Vec2(0, 250));
-    EXPECT_EQ(placed[1]->position(), Vec2(120, -3));
+    // Below the page's edge: shown on it, the record kept as it was.
+    EXPECT_EQ(placed[1]->position(), Vec2(120, 0));
+    EXPECT_EQ(y(3, 1, 4), "-3.000000");
     EXPECT_EQ(placed[0]->zOrder(), 1);
     EXPECT_EQ(count(3, 1), 4);
 }
@@ -648,6 +651,336 @@ TEST_F(StickerBookTest, ASecondArrowPressDuringASlideIsIgnored) {
     EXPECT_EQ(book->bg2->position(), Vec2(512, 384));
     for (const auto& a : book->arrows) EXPECT_EQ(a->position(), Vec2(-1024, 0));
     EXPECT_TRUE(book->touchListener->enabled());
+}
+
+constexpr int kRightArrowTag = 3, kLeftArrowTag = 4;
+
+// Off every edge of the page: a drop is refused with the stock kept; the
+// edges themselves still hold a sticker (half of it shows).
+struct OffPageDropCase {
+    const char* name;
+    Vec2 to;
+    bool placed;
+};
+
+void PrintTo(const OffPageDropCase& c, std::ostream* os) { *os << c.name; }
+
+class StickerOffPageDrop : public StickerBookTest, public ::testing::WithParamInterface<OffPageDropCase> {};
+
+TEST_P(StickerOffPageDrop, AStickerLetGoWithItsCentreOffThePageIsRefusedAndKeepsTheStock) {
+    const OffPageDropCase& c = GetParam();
+    start();
+    setStock(9, 3);
+    open();
+    pickAndDrop(9, c.to);
+    EXPECT_EQ(stock(9), c.placed ? 2 : 3);
+    EXPECT_EQ(count(9, 1), c.placed ? 1 : 0);
+    EXPECT_EQ(placedOn(book->bg1.get()).size(), c.placed ? 1u : 0u);
+    auto* dragged = h->find(9 + kDraggedTag);
+    EXPECT_TRUE(dragged == nullptr || !dragged->visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, StickerOffPageDrop,
+                         ::testing::Values(OffPageDropCase{"PastTheRight", Vec2(1250, 368), false},
+                                           OffPageDropCase{"PastTheLeft", Vec2(-30, 400), false},
+                                           OffPageDropCase{"PastTheTop", Vec2(500, 800), false},
+                                           OffPageDropCase{"PastTheCorner", Vec2(1100, 900), false},
+                                           OffPageDropCase{"OnTheRightEdge", Vec2(1024, 368), true},
+                                           OffPageDropCase{"OnTheLeftEdge", Vec2(0, 400), true},
+                                           OffPageDropCase{"OnTheTopEdge", Vec2(500, 768), true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct OffPageMoveCase {
+    const char* name;
+    Vec2 to;
+    Vec2 kept;  // where the sticker stays: its centre on the screen
+};
+
+void PrintTo(const OffPageMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class StickerOffPageMove : public StickerBookTest, public ::testing::WithParamInterface<OffPageMoveCase> {};
+
+TEST_P(StickerOffPageMove, APlacedStickerMovedOffThePageStaysOnItsEdgeAndIsStoredThere) {
+    const OffPageMoveCase& c = GetParam();
+    start();
+    setRecords(8, 1, {{500, 400}});
+    open();
+    moveSticker(Vec2(500, 400), c.to, c.to);
+    ASSERT_EQ(placedOn(book->bg1.get()).size(), 1u);
+    EXPECT_EQ(placedOn(book->bg1.get())[0]->position(), c.kept);
+    EXPECT_EQ(x(8, 1, 1), fixed6(c.kept.x));
+    EXPECT_EQ(y(8, 1, 1), fixed6(c.kept.y));
+    open();
+    ASSERT_EQ(placedOn(book->bg1.get()).size(), 1u);
+    EXPECT_EQ(placedOn(book->bg1.get())[0]->position(), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, StickerOffPageMove,
+                         ::testing::Values(OffPageMoveCase{"PastTheRight", Vec2(1250, 368), Vec2(1024, 368)},
+                                           OffPageMoveCase{"PastTheLeft", Vec2(-200, 450), Vec2(0, 450)},
+                                           OffPageMoveCase{"PastTheTop", Vec2(600, 900), Vec2(600, 768)},
+                                           OffPageMoveCase{"PastTheBottom", Vec2(300, -40), Vec2(300, 0)},
+                                           OffPageMoveCase{"PastTheCorner", Vec2(-50, 1000), Vec2(0, 768)}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StickerBookTest, OlderRecordsOffThePageShowOnItsEdgeAndAreRewrittenOnlyWhenMoved) {
+    start();
+    setRecords(6, 1, {{1250, 368}, {-100, 500}, {400, 400}});
+    open();
+    auto placed = placedOn(book->bg1.get());
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0]->position(), Vec2(1024, 368));
+    EXPECT_EQ(placed[1]->position(), Vec2(0, 500));
+    // A tap leaves the record as it was.
+    h->tap(1000, 368);
+    h->frame();
+    EXPECT_EQ(x(6, 1, 1), "1250.000000");
+    EXPECT_EQ(y(6, 1, 1), "368.000000");
+    // A move stores where the sticker now is.
+    moveSticker(Vec2(1000, 368), Vec2(800, 300), Vec2(800, 300));
+    EXPECT_EQ(x(6, 1, 1), "800.000000");
+    EXPECT_EQ(y(6, 1, 1), "300.000000");
+    // Deleting the other one removes its own record.
+    deleteAt(Vec2(0, 500));
+    EXPECT_EQ(count(6, 1), 2);
+    EXPECT_EQ(x(6, 1, 2), "400.000000");
+    open();
+    std::vector<Vec2> shown;
+    for (auto* s : placedOn(book->bg1.get())) shown.push_back(s->position());
+    EXPECT_EQ(shown, (std::vector<Vec2>{Vec2(800, 300), Vec2(400, 400)}));
+}
+
+TEST_F(StickerBookTest, APage2StickerOverItsLeftEdgeDoesNotShowOnPage1) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "zoo-stickers-page-edge";
+    fs::create_directories(dir);
+    start();
+    open();
+    h->frame();
+    ASSERT_TRUE(h->screenshot((dir / "alone.png").string()));
+    setRecords(5, 2, {{-100, 400}});
+    open();
+    h->frame();
+    ASSERT_TRUE(h->screenshot((dir / "beside.png").string()));
+    int w = 0, hgt = 0, w2 = 0, h2 = 0;
+    auto alone = FixturePictures::pixels((dir / "alone.png").string(), w, hgt);
+    auto beside = FixturePictures::pixels((dir / "beside.png").string(), w2, h2);
+    ASSERT_EQ(w, 1024);
+    ASSERT_EQ(hgt, 768);
+    ASSERT_EQ(alone.size(), beside.size());
+    // Page 1's right strip, where the sticker would lie (x 954 to 1024 at y 330 to 470).
+    int differ = 0;
+    for (int y = 768 - 470; y < 768 - 330; ++y) {
+        for (int x = 900; x < 1024; ++x)
+            differ += alone[static_cast<size_t>(y * w + x)] != beside[static_cast<size_t>(y * w + x)];
+    }
+    EXPECT_EQ(differ, 0);
+    // On page 2 it shows, on the page's left edge.
+    pressArrow(kRightArrowX);
+    ASSERT_EQ(placedOn(book->bg2.get()).size(), 1u);
+    EXPECT_EQ(placedOn(book->bg2.get())[0]->position(), Vec2(0, 400));
+    fs::remove_all(dir);
+}
+
+// The delete button of a sticker anywhere on the page lies whole on the
+// screen, clear of the arrow of that page, the home button and the shelf,
+// and deletes the sticker it was shown for.
+struct DeleteButtonCase {
+    const char* name;
+    int page;
+    Vec2 at;
+    Vec2 touch;  // on the sticker, clear of the other buttons
+};
+
+void PrintTo(const DeleteButtonCase& c, std::ostream* os) { *os << c.name; }
+
+class StickerDeleteButton : public StickerBookTest, public ::testing::WithParamInterface<DeleteButtonCase> {};
+
+TEST_P(StickerDeleteButton, TheDeleteButtonIsOnTheScreenClearOfTheButtonsAndDeletes) {
+    const DeleteButtonCase& c = GetParam();
+    start();
+    setRecords(10, c.page, {{c.at.x, c.at.y}});
+    open();
+    if (c.page == 2) pressArrow(kRightArrowX);
+    eng::Node* page = c.page == 1 ? book->bg1.get() : book->bg2.get();
+    ASSERT_EQ(placedOn(page).size(), 1u);
+    h->tap(c.touch.x, c.touch.y);
+    h->advance(kDeleteDelay + 2 * kFrame);
+    auto* menu = h->find(kDeleteTag, page);
+    ASSERT_NE(menu, nullptr);
+    auto* button = menu->childByTag(kDeleteTag).get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->contentSize(), eng::Size(64, 64));
+    auto box = [](eng::Node* n) {
+        return n->toWorld().apply(eng::Rect(0, 0, n->contentSize().width, n->contentSize().height));
+    };
+    eng::Rect b = box(button);
+    EXPECT_GE(b.minX(), 0);
+    EXPECT_GE(b.minY(), 0);
+    EXPECT_LE(b.maxX(), 1024);
+    EXPECT_LE(b.maxY(), 768);
+    int arrow = c.page == 1 ? kRightArrowTag : kLeftArrowTag;
+    for (int tag : {arrow, kHomeTag}) {
+        auto* other = h->find(tag)->childByTag(tag).get();
+        ASSERT_FALSE(box(other).overlaps(b)) << tag;
+    }
+    // The shelf strip and its backdrop, from y 0 to 168.
+    EXPECT_GE(b.minY(), 168);
+    h->tap(b.midX(), b.midY());
+    h->frame();
+    EXPECT_EQ(count(10, c.page), 0);
+    EXPECT_TRUE(placedOn(page).empty());
+    EXPECT_EQ(h->sceneName(), "QXStickerScene");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StickerDeleteButton,
+                         ::testing::Values(DeleteButtonCase{"TopLeft", 1, Vec2(0, 768), Vec2(8, 720)},
+                                           DeleteButtonCase{"TopRight", 1, Vec2(1024, 768), Vec2(1000, 740)},
+                                           DeleteButtonCase{"BottomLeft", 1, Vec2(0, 161), Vec2(30, 200)},
+                                           DeleteButtonCase{"BottomRight", 1, Vec2(1024, 161), Vec2(1000, 200)},
+                                           DeleteButtonCase{"RightOfTheMiddle", 1, Vec2(980, 600), Vec2(980, 600)},
+                                           DeleteButtonCase{"UnderTheHomeButton", 1, Vec2(150, 620), Vec2(150, 600)},
+                                           DeleteButtonCase{"BesideTheRightArrow", 1, Vec2(860, 390), Vec2(860, 390)},
+                                           DeleteButtonCase{"BelowTheRightArrow", 1, Vec2(960, 300), Vec2(960, 300)},
+                                           DeleteButtonCase{"BesideTheLeftArrow", 2, Vec2(150, 390), Vec2(150, 390)},
+                                           DeleteButtonCase{"BelowTheLeftArrow", 2, Vec2(60, 300), Vec2(60, 300)},
+                                           DeleteButtonCase{"BehindTheShelf", 1, Vec2(500, 20), Vec2(500, 85)},
+                                           DeleteButtonCase{"Page2TopRight", 2, Vec2(1024, 768), Vec2(1000, 740)}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StickerBookTest, ATapAndAnArrowInOneFrameShowNoDeleteButtonOnTheOtherPage) {
+    start();
+    setRecords(7, 1, {{400, 400}});
+    setRecords(7, 2, {{400, 400}});
+    open();
+    h->tap(400, 400);
+    h->tap(kRightArrowX, kArrowY);
+    h->advance(kSlideSeconds + kDeleteDelay + 4 * kFrame);
+    ASSERT_FALSE(book->onPage1);
+    EXPECT_EQ(h->find(kDeleteTag, book->bg1.get()), nullptr);
+    EXPECT_EQ(h->find(kDeleteTag, book->bg2.get()), nullptr);
+    // Where the button would be beside the page 2 copy.
+    h->tap(490, 490);
+    h->frame();
+    EXPECT_EQ(count(7, 1), 1);
+    EXPECT_EQ(count(7, 2), 1);
+    EXPECT_EQ(placedOn(book->bg2.get()).size(), 1u);
+    // Its own hold still gives it its button.
+    deleteAt(Vec2(400, 400));
+    EXPECT_EQ(count(7, 2), 0);
+    EXPECT_EQ(count(7, 1), 1);
+}
+
+TEST_F(StickerBookTest, AShelfDragThatRestsBeforeTheLiftStopsWhereTheFingerRested) {
+    start();
+    open();
+    Vec2 from(800, 80);
+    h->down(from.x, from.y);
+    for (int i = 1; i <= 10; ++i) {
+        h->frame();
+        h->move(from.x - 30 * static_cast<float>(i), from.y);
+    }
+    EXPECT_FLOAT_EQ(book->shelf->offset().x, -300);
+    h->advance(0.5);
+    h->up(from.x - 300, from.y);
+    h->advance(2);
+    EXPECT_FLOAT_EQ(book->shelf->offset().x, -300);
+}
+
+// A touch begins on a placed sticker that lies over the shelf, nudges it,
+// then rises and picks up the shelf sticker under it.
+TEST_F(StickerBookTest, APickUpOverAPlacedStickerLeavesThatStickerAndItsRecordWhereTheyWere) {
+    start();
+    setStock(1, 2);
+    setRecords(3, 1, {{300, 200}});
+    open();
+    Vec2 shelfOne = screenOfShelf(content()->childByTag(1 + kOwnedTag)->position());
+    Vec2 from(shelfOne.x, 131);
+    ASSERT_TRUE(placedOn(book->bg1.get())[0]->boundingBox().contains(from));
+    h->down(from.x, from.y);
+    h->frame();
+    h->move(from.x, from.y + 5);
+    h->frame();
+    h->move(from.x, from.y + 30);
+    h->frame();
+    h->move(500, 500);
+    h->frame();
+    h->up(500, 500);
+    h->frame();
+    EXPECT_EQ(stock(1), 1);
+    EXPECT_EQ(x(1, 1, 1), "500.000000");
+    EXPECT_EQ(x(3, 1, 1), "300.000000");
+    EXPECT_EQ(y(3, 1, 1), "200.000000");
+    auto placed = placedOn(book->bg1.get());
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[1]->position(), Vec2(300, 200));
+}
+
+// A touch that never ends is ended by the next one, wherever that one
+// begins: on the page, or on an arrow that takes it.
+struct UnendedCase {
+    const char* name;
+    Vec2 next;
+    bool slides;
+};
+
+void PrintTo(const UnendedCase& c, std::ostream* os) { *os << c.name; }
+
+class StickerUnended : public StickerBookTest, public ::testing::WithParamInterface<UnendedCase> {};
+
+TEST_P(StickerUnended, ADownWithoutAnUpEndsTheOldDragWithTheStickerPlacedAndTheStockInStep) {
+    const UnendedCase& c = GetParam();
+    start();
+    setStock(9, 2);
+    setRecords(4, 1, {{300, 500}});
+    open();
+    // A placed sticker moved, never let go.
+    h->down(300, 500);
+    h->frame();
+    h->move(350, 550);
+    h->frame();
+    // A sticker taken from the shelf, never let go.
+    Vec2 from = onShelf(9);
+    h->down(from.x, from.y);
+    h->frame();
+    h->move(from.x, from.y + 30);
+    h->frame();
+    h->move(600, 450);
+    h->frame();
+    h->down(c.next.x, c.next.y);
+    h->up(c.next.x, c.next.y);
+    h->advance(kSlideSeconds + 2 * kFrame);
+    EXPECT_EQ(x(4, 1, 1), "350.000000");
+    EXPECT_EQ(y(4, 1, 1), "550.000000");
+    auto* dragged = h->find(9 + kDraggedTag);
+    EXPECT_TRUE(dragged == nullptr || !dragged->visible());
+    EXPECT_EQ(stock(9), 1);
+    EXPECT_EQ(label(9), "1");
+    ASSERT_EQ(count(9, 1), 1);
+    EXPECT_EQ(x(9, 1, 1), "600.000000");
+    EXPECT_EQ(placedOn(book->bg1.get()).size(), 2u);
+    EXPECT_TRUE(book->shelf->touchEnabled());
+    EXPECT_EQ(book->onPage1, !c.slides);
+}
+
+INSTANTIATE_TEST_SUITE_P(Next, StickerUnended,
+                         ::testing::Values(UnendedCase{"OnThePage", Vec2(800, 650), false},
+                                           UnendedCase{"OnTheRightArrow", Vec2(971, 429.5f), true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StickerBookTest, WithoutTheHomePictureTheBookStillLeadsHome) {
+    namespace fs = std::filesystem;
+    fs::path pack = fs::temp_directory_path() / "zoo-stickers-no-home";
+    ASSERT_TRUE(FixturePictures::packWithout(Harness::packDir(), pack.string(), "foodRes/fd_home.png"));
+    Harness::Options o;
+    o.assets = pack.string();
+    start(o);
+    open();
+    EXPECT_TRUE(h->logged("image not found :foodRes/fd_home.png"));
+    h->tap(72.5f, 715.5f);
+    h->frame();
+    EXPECT_EQ(h->sceneName(), "QXMainScene");
+    fs::remove_all(pack);
 }
 
 TEST_F(StickerBookTest, AKeyReleaseEndsTheProgram) {
