@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Geometry.h"
 #include "engine/SplitDecode.h"
 
 namespace eng {
@@ -24,12 +25,17 @@ public:
     const uint8_t* pixels() const { return pixels_; }
     // Every pixel fully covers what lies under it, so drawing needs no blending.
     bool opaque() const { return opaque_; }
+    // The smallest rectangle, in pixels from the top left, holding every pixel
+    // that is not wholly transparent; empty when there is none.
+    Rect drawnBox() const { return drawnBox_; }
 
 private:
     int width_, height_, pitch_;
     const uint8_t* pixels_;
     bool opaque_ = false;
+    Rect drawnBox_;
     std::function<void()> release_;
+    void findDrawnBox();
 };
 
 // Turns a picture file into pixels. Must be safe to call from worker threads.

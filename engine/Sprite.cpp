@@ -29,6 +29,22 @@ void Sprite::setFrame(std::shared_ptr<SpriteFrame> frame) {
     if (frame_) setContentSize(frame_->rect.size);
 }
 
+Rect Sprite::drawnBox() const {
+    if (!frame_ || !frame_->texture) return boundingBox();
+    Rect frame = frame_->rect;
+    Rect drawn = frame_->texture->drawnBox().intersection(frame);
+    if (drawn.size.width <= 0 || drawn.size.height <= 0 || frame.size.width <= 0 || frame.size.height <= 0)
+        return Rect(boundingBox().midX(), boundingBox().midY(), 0, 0);
+    // From the frame's top-left pixels into this node's bottom-left points.
+    Size s = contentSize();
+    float kx = s.width / frame.size.width, ky = s.height / frame.size.height;
+    float x = (drawn.minX() - frame.minX()) * kx;
+    float w = drawn.size.width * kx;
+    if (flippedX()) x = s.width - x - w;
+    float y = (frame.maxY() - drawn.maxY()) * ky;
+    return toParent().apply(Rect(x, y, w, drawn.size.height * ky));
+}
+
 void Sprite::setColor(const Color& c) {
     if (c.r == color_.r && c.g == color_.g && c.b == color_.b && c.a == color_.a) return;
     color_ = c;

@@ -19,6 +19,9 @@ public:
     const std::shared_ptr<SpriteFrame>& frame() const { return frame_; }
     // The picture shown now, or empty.
     std::string file() const;
+    // The part of the picture shown now that is not transparent, placed in
+    // the parent's space; the bounding box when no picture is shown.
+    Rect drawnBox() const;
     void setColor(const Color& c);
     Color color() const { return color_; }
 

@@ -1,5 +1,7 @@
 #include "engine/Texture.h"
 
+#include "engine/Log.h"
+
 namespace eng {
 
 Texture::Texture(std::string file, std::shared_ptr<Image> image)
@@ -7,14 +9,24 @@ Texture::Texture(std::string file, std::shared_ptr<Image> image)
       width_(image ? image->width() : 0),
       height_(image ? image->height() : 0),
       opaque_(image && image->opaque()),
+      drawnBox_(image ? image->drawnBox() : Rect()),
       image_(std::move(image)) {}
 
 Texture::Texture(std::string file, int width, int height)
-    : file_(std::move(file)), width_(width), height_(height), opaque_(false), pending_(true) {}
+    : file_(std::move(file)),
+      width_(width),
+      height_(height),
+      opaque_(false),
+      drawnBox_(0, 0, static_cast<float>(width), static_cast<float>(height)),
+      pending_(true) {}
 
 void Texture::attach(std::shared_ptr<Image> image) {
+    // The picture was taken for loadable by its header; the rest of it was not.
+    if (!image) Log::print("image not found :%s", file_.c_str());
+    failed_ = !image;
     pending_ = false;
     opaque_ = image && image->opaque();
+    drawnBox_ = image ? image->drawnBox() : Rect();
     image_ = std::move(image);
 }
 

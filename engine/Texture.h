@@ -24,10 +24,15 @@ public:
     const Image* image() const { return image_.get(); }
     // Kept after the pixels are released.
     bool opaque() const { return opaque_; }
+    // Where the picture is not transparent, in its pixels from the top left;
+    // the whole picture until its pixels have arrived. Kept after they are released.
+    Rect drawnBox() const { return drawnBox_; }
     // Its pixels have not arrived yet: the picture cache hands them over.
     bool pending() const { return pending_; }
     // The pixels of a pending texture; null when they could not be decoded.
     void attach(std::shared_ptr<Image> image);
+    // Its pixels were awaited and did not come; that has been logged.
+    bool failed() const { return failed_; }
 
     void* backendHandle() const { return handle_; }
     void setBackendHandle(void* handle, std::function<void(void*)> destroy);
@@ -40,7 +45,9 @@ private:
     std::string file_;
     int width_, height_;
     bool opaque_;
+    Rect drawnBox_;
     bool pending_ = false;
+    bool failed_ = false;
     std::shared_ptr<Image> image_;
     void* handle_ = nullptr;
     std::function<void(void*)> destroy_;

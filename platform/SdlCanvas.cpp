@@ -176,7 +176,8 @@ SDL_Texture* SdlCanvas::textureFor(eng::Texture& texture) {
     if (mine && mine->filled) return mine->texture;
     const eng::Image* img = texture.image();
     if (!img) {
-        if (reported_.insert(texture.file()).second)
+        // A picture whose decoding failed has been named already.
+        if (!texture.failed() && reported_.insert(texture.file()).second)
             eng::Log::print("picture has no pixels to draw :%s", texture.file().c_str());
         return nullptr;
     }

@@ -25,6 +25,14 @@ void addFrames(std::vector<std::string>& out, const std::string& prefix, int fra
 
 bool isPicture(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0; }
 
+// What a finger touches of a node: a dropping where it is drawn, the reward's
+// menu by its button (the menu itself has no size).
+eng::Rect touchBox(const eng::Node& n) {
+    if (const auto* dropping = dynamic_cast<const eng::Sprite*>(&n)) return dropping->drawnBox();
+    if (auto button = n.childByTag(n.tag())) return n.toParent().apply(button->boundingBox());
+    return n.boundingBox();
+}
+
 }  // namespace
 
 std::string QXClearShitScene::framePrefix(int which, const char* kind) {
@@ -207,13 +215,14 @@ void QXClearShitScene::on_movie_end(eng::Node* sender) {
 bool QXClearShitScene::touchBegan(const eng::Touch& touch) {
     pressedNode.reset();
     if (inputEnabled) {
-        // Where boxes overlap, the newest dropping wins.
+        // Touched where it is drawn, not by the empty frame round it: the grass
+        // beside a dropping is grass. Where they overlap, the newest dropping wins.
         for (const auto& d : droppings) {
-            if (d->boundingBox().contains(touch.location)) pressedNode = d;
+            if (touchBox(*d).contains(touch.location)) pressedNode = d;
         }
     } else if (rewardDone) {
         auto reward = childByTag(kRewardButtonTag);
-        if (reward && reward->boundingBox().contains(touch.location)) pressedNode = reward;
+        if (reward && touchBox(*reward).contains(touch.location)) pressedNode = reward;
     }
     return true;
 }
@@ -221,7 +230,7 @@ bool QXClearShitScene::touchBegan(const eng::Touch& touch) {
 void QXClearShitScene::touchEnded(const eng::Touch& touch) {
     auto pressed = std::move(pressedNode);
     pressedNode.reset();
-    if (!pressed || pressed->parent() != this || !pressed->boundingBox().contains(touch.location)) return;
+    if (!pressed || pressed->parent() != this || !touchBox(*pressed).contains(touch.location)) return;
 
     if (!inputEnabled) {
         if (rewardDone) SceneRoutes::go(Route::Map);

@@ -1,6 +1,7 @@
 #include "games/dots/QXDigitalScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -117,8 +118,10 @@ eng::Vec2 QXDigitalScene::pointAt(int index) const {
 bool QXDigitalScene::pointInRange(eng::Vec2 location) const {
     if (points.empty()) return false;
     eng::Vec2 d = pointAt(reached);
-    return d.x - kHitHalfSize <= location.x && location.x <= d.x + kHitHalfSize && d.y - kHitHalfSize <= location.y &&
-           location.y <= d.y + kHitHalfSize;
+    // A touch on the edge is rounded apart from the edge it is compared with; a
+    // little slack, far below a pixel, keeps the edge a hit.
+    const float reach = kHitHalfSize + kHitSlack;
+    return std::fabs(location.x - d.x) <= reach && std::fabs(location.y - d.y) <= reach;
 }
 
 void QXDigitalScene::addBg() {

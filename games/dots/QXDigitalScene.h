@@ -31,6 +31,7 @@ public:
     static constexpr float kCentreX = 512;
     static constexpr float kCentreY = 384;
     static constexpr float kHitHalfSize = 10;  // the square round the next dot, edges included
+    static constexpr float kHitSlack = 1e-3f;
     static constexpr float kLineHalfWidth = 2;
     static constexpr float kFinishDelay = 0.2f;  // stars, then the finished drawing
     static constexpr float kAnimalDelay = 1.0f;  // finished drawing, then the animal

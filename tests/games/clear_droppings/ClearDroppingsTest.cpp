@@ -21,6 +21,7 @@ constexpr const char* kButton = "music/zoo_button.mp3";
 
 // The game's numbers, as its rules give them.
 constexpr int kWalkingTag = 1, kSquattingTag = 2, kHomeTag = 6, kFirstDroppingTag = 10, kHandTag = 40;
+constexpr int kRewardTag = 500;  // the reward screen's button
 constexpr int kDroppingZ = 1, kAnimalZ = 2, kHandZ = 2;
 constexpr float kWalkSpeed = 800;         // points a second
 constexpr double kDropDelay = 1.4;        // from the squat to the dropping
@@ -366,6 +367,70 @@ TEST_F(ClearDroppingsTest, ATouchCountsOnlyWhenItBeginsAndEndsOnTheSameDropping)
     tapOn(oldest.get());
     EXPECT_EQ(game->droppings.size(), 2u);
     EXPECT_EQ(oldest->parent(), nullptr);
+}
+
+// The pack draws each dropping in the lower right of its 170 x 180 frame:
+// 71 x 74 points from 14 to 85 right of its centre and 16 to 90 below it.
+struct GrassCase {
+    const char* name;
+    eng::Vec2 from;  // from the dropping's centre
+    bool onIt;
+};
+
+void PrintTo(const GrassCase& c, std::ostream* os) { *os << c.name; }
+
+class ClearDroppingsGrass : public ClearDroppingsTest, public ::testing::WithParamInterface<GrassCase> {};
+
+TEST_P(ClearDroppingsGrass, OnlyATapWhereADroppingIsDrawnTouchesItTheGrassInItsFrameIsGrass) {
+    const GrassCase& c = GetParam();
+    begin();
+    ASSERT_TRUE(waitForTouches());
+    ASSERT_EQ(game->droppings.size(), 3u);
+    // A later dropping, away from the home button's corner.
+    auto later = game->droppings[1]->position() == eng::Vec2(92, 702) ? game->droppings[2] : game->droppings[1];
+    eng::Vec2 at = later->position() + c.from;
+    ASSERT_TRUE(later->boundingBox().contains(at));
+    h->tap(at.x, at.y);
+    h->frame();
+    // On it, it is the wrong one and the game ends; beside it nothing happens.
+    EXPECT_EQ(h->logged(kGameOverLine), c.onIt);
+    EXPECT_EQ(game->inputEnabled, !c.onIt);
+    EXPECT_EQ(game->droppings.size(), 3u);
+    if (c.onIt) return;
+    // The oldest is still taken where it is drawn.
+    auto oldest = game->droppings.front();
+    eng::Vec2 on = oldest->position() + eng::Vec2(50, -53);
+    h->tap(on.x, on.y);
+    EXPECT_EQ(game->droppings.size(), 2u);
+    EXPECT_EQ(oldest->parent(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, ClearDroppingsGrass,
+                         ::testing::Values(GrassCase{"UpperLeftOfTheFrame", eng::Vec2(-60, 60), false},
+                                           GrassCase{"LeftOfTheDrawing", eng::Vec2(8, -50), false},
+                                           GrassCase{"AboveTheDrawing", eng::Vec2(50, -10), false},
+                                           GrassCase{"LowerLeftOfTheFrame", eng::Vec2(-80, -85), false},
+                                           GrassCase{"OnTheDrawing", eng::Vec2(50, -53), true},
+                                           GrassCase{"ItsUpperLeftCorner", eng::Vec2(15, -17), true},
+                                           GrassCase{"ItsLowerRightCorner", eng::Vec2(84, -89), true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Once the stars have played, a touch the scene itself hears on the reward
+// screen also leads to the map.
+TEST_F(ClearDroppingsTest, ATouchOnTheRewardScreenHeardByTheSceneLeadsToTheMap) {
+    begin();
+    ASSERT_TRUE(waitForTouches());
+    tapOn(game->droppings[1].get());
+    ASSERT_FALSE(game->inputEnabled);
+    h->advance(0.9 + 2 * kFrame);
+    ASSERT_TRUE(game->rewardDone);
+    // With the reward's own button out of the way, the scene hears the touch.
+    ASSERT_TRUE(game->isEnableBtn(kRewardTag, false, game));
+    h->down(300, 200);
+    EXPECT_EQ(game->pressedNode.get(), game->childByTag(kRewardTag).get());
+    h->up(300, 200);
+    h->frame();
+    EXPECT_EQ(h->sceneName(), "QXMainScene");
 }
 
 TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondRightTap) {

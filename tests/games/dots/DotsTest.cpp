@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -236,6 +237,47 @@ INSTANTIATE_TEST_SUITE_P(Square, DotsEdges,
                                            Edge{0, 0, true}, Edge{-10.01f, 0, false}, Edge{0, -10.01f, false},
                                            Edge{10.01f, 10.01f, false}),
                          [](const auto& p) { return "case" + std::to_string(p.index); });
+
+// A touch at a dot's edge arrives as the float nearest its decimal place,
+// rounded apart from the dot's own float: still on the edge.
+float deliveredAt(float dot, double by) { return static_cast<float>(std::round(double{dot} * 100) / 100 + by); }
+
+TEST_F(DotsTest, EveryEdgeOfEveryDotOfTheThreePicturesIsAHitAndJustBeyondIsNot) {
+    begin(0);
+    const double edges[][2] = {{-10, 0}, {10, 0}, {0, -10}, {0, 10}, {-10, -10}, {10, 10}, {-10, 10}, {10, -10}};
+    const double beyond[][2] = {{-10.01, 0}, {10.01, 0}, {0, -10.01}, {0, 10.01}};
+    for (int p = 0; p < 3; ++p) {
+        game->points.assign(std::begin(kDots[p]), std::end(kDots[p]));
+        for (int k = 0; k < 20; ++k) {
+            game->reached = k;
+            const eng::Vec2 d = kDots[p][k];
+            for (const auto& e : edges) {
+                EXPECT_TRUE(game->pointInRange(eng::Vec2(deliveredAt(d.x, e[0]), deliveredAt(d.y, e[1]))))
+                    << "picture " << p << " dot " << k + 1 << " by (" << e[0] << ", " << e[1] << ")";
+            }
+            for (const auto& e : beyond) {
+                EXPECT_FALSE(game->pointInRange(eng::Vec2(deliveredAt(d.x, e[0]), deliveredAt(d.y, e[1]))))
+                    << "picture " << p << " dot " << k + 1 << " by (" << e[0] << ", " << e[1] << ")";
+            }
+        }
+    }
+}
+
+// The two the child found: 10 points below dot 18 of the crocodile and dot 4 of the zebra.
+TEST_F(DotsTest, TenPointsBelowCrocodileDot18AndZebraDot4IsAHit) {
+    struct Row {
+        int picture, dot;
+        eng::Vec2 touch;
+    };
+    for (const Row& r : {Row{0, 18, eng::Vec2(434.12f, 511.77f)}, Row{2, 4, eng::Vec2(346.27f, 502.78f)}}) {
+        begin(r.picture);
+        trace(1, r.dot - 1);
+        ASSERT_EQ(game->reached, r.dot - 1);
+        h->down(r.touch.x, r.touch.y);
+        EXPECT_EQ(game->reached, r.dot) << "picture " << r.picture;
+        h->up(r.touch.x, r.touch.y);
+    }
+}
 
 TEST_F(DotsTest, PassingOverALaterDotReachesNothingAndDotsCannotBeSkipped) {
     begin(0);

@@ -284,13 +284,16 @@ TEST_F(FindFoodTest, ThreeStagesFedInTimeGiveThreeStarsAndKeepTheClock) {
             SCOPED_TRACE(fed);
             int tag = rightAnimalTag();
             int sounds = h->audio().count("effect", kAnimalSounds[tag - kFirstAnimalTag]);
-            auto* before = game->walker.get();
+            // What the child sees of the carrier: the food it brings and the animal it is for.
+            const int carriedFor = game->walker->tag();
+            const std::string food = game->walker->file();
             feed();
             EXPECT_EQ(h->audio().count("effect", kAnimalSounds[tag - kFirstAnimalTag]), sounds + 1);
             if (fed + 1 < stage) {
                 EXPECT_EQ(animal(tag), nullptr);
                 ASSERT_TRUE(game->walker);
-                EXPECT_NE(game->walker.get(), before);
+                EXPECT_NE(game->walker->tag(), carriedFor);
+                EXPECT_NE(game->walker->file(), food);
                 EXPECT_EQ(h->findAll(kHappyTag).size(), 0u);
             }
         }
