@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace eng {
@@ -31,6 +32,9 @@ void Log::print(const char* format, ...) {
 }
 
 void Log::write(const std::string& line) {
+    // Decoding threads log too: one line at a time.
+    static std::mutex one;
+    std::lock_guard<std::mutex> lock(one);
     if (sink()) {
         sink()(line);
     } else {

@@ -60,6 +60,7 @@ bool PngPictureDecoder::measure(const std::string& fullPath, int& width, int& he
 
 std::shared_ptr<eng::Image> PngPictureDecoder::decode(const std::string& fullPath) {
     if (!endsWithPng(fullPath)) return others_.decode(fullPath);
+    if (SdlPictureDecoder::tooLarge(fullPath)) return nullptr;
     std::vector<unsigned char> file;
     PngRows png;
     bool opaque = true;
@@ -69,7 +70,8 @@ std::shared_ptr<eng::Image> PngPictureDecoder::decode(const std::string& fullPat
 }
 
 std::unique_ptr<eng::SplitDecode> PngPictureDecoder::split(const std::string& fullPath) {
-    if (!endsWithPng(fullPath)) return nullptr;
+    // Too large is said once, by decode().
+    if (!endsWithPng(fullPath) || SdlPictureDecoder::tooLarge(fullPath, false)) return nullptr;
     std::vector<unsigned char> file;
     auto png = std::make_unique<PngRows>();
     if (!readWhole(fullPath, file) || !png->parse(file)) return nullptr;

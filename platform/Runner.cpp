@@ -191,6 +191,12 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
 
     std::unique_ptr<std::ifstream> scriptFile;
     if (opt.script && *opt.script != "-") {
+        std::error_code folder;
+        if (std::filesystem::is_directory(*opt.script, folder)) {
+            std::fprintf(stderr, "%s: cannot read the script %s: it is a folder\n", program.c_str(),
+                         opt.script->c_str());
+            return 1;
+        }
         scriptFile = std::make_unique<std::ifstream>(*opt.script);
         if (!*scriptFile) {
             std::fprintf(stderr, "%s: cannot read the script %s\n", program.c_str(), opt.script->c_str());

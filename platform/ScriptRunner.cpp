@@ -51,8 +51,19 @@ bool ScriptRunner::frames(long n) {
 }
 
 void ScriptRunner::run(std::istream& in) {
-    for (std::string line; std::getline(in, line);) {
-        if (!execute(line)) return;
+    // Read into a buffer of fixed size: an endless line must not take all memory.
+    std::vector<char> line(kLongestLine + 1);
+    for (;;) {
+        in.getline(line.data(), static_cast<std::streamsize>(line.size()));
+        if (in.bad()) return;
+        if (in.fail() && !in.eof()) {
+            ++line_;
+            complain("longer than " + std::to_string(kLongestLine) + " characters; the script stops here");
+            return;
+        }
+        if (in.gcount() == 0 && in.eof()) return;
+        if (!execute(std::string(line.data()))) return;
+        if (in.eof()) return;
     }
 }
 

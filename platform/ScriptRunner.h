@@ -28,6 +28,8 @@ public:
     bool execute(const std::string& line);
 
     static constexpr double kFrame = 1.0 / 60;
+    // No command is longer; a longer line means the input is not a script, and the run stops there.
+    static constexpr size_t kLongestLine = 4096;
 
 private:
     // Runs n frames, stopping early if the game ends; false once it has.

@@ -109,3 +109,25 @@ TEST_F(AudioTest, MissingOrBrokenSoundIsLoggedOnceAndPlayGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Music that cannot be decoded is named once, however often it is asked for,
+// and a loop asked for meanwhile does not stop the effects.
+TEST_F(AudioTest, UndecodableMusicIsNamedOnceAndEffectsGoOn) {
+    std::ofstream(dir_.file("broken_music.mp3")) << std::string(4000, '\x55');
+    std::ofstream(dir_.file("empty_music.mp3"));
+    std::vector<std::string> logs;
+    eng::Log::setSink([&logs](const std::string& line) { logs.push_back(line); });
+    for (int i = 0; i < 3; ++i) {
+        out_->playMusic("broken_music.mp3", true);
+        out_->playMusic("empty_music.mp3", false);
+    }
+    ASSERT_EQ(logs.size(), 2u) << (logs.empty() ? "" : logs.back());
+    EXPECT_NE(logs[0].find("broken_music.mp3"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[1].find("empty_music.mp3"), std::string::npos) << logs[1];
+    EXPECT_GT(out_->playEffect("beep.wav", false, 1, 0, 1), 0);
+    EXPECT_GT(loudSamples(), 1000u);
+}
+
+}  // namespace

@@ -338,6 +338,92 @@ TEST(PictureDecoder, EveryBigPictureInThePackDecodesInBandsOfItsOwn) {
     EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
+// A PNG whose header declares w x h, followed by a little picture data.
+void writeDeclared(const std::string& path, uint32_t w, uint32_t h) {
+    auto be = [](std::string& out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+    };
+    auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+        be(out, static_cast<uint32_t>(data.size()));
+        std::string body = std::string(type, 4) + data;
+        out += body;
+        be(out, libdeflate_crc32(0, body.data(), body.size()));
+    };
+    std::string header;
+    be(header, w);
+    be(header, h);
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    chunk(file, "IHDR", header);
+    chunk(file, "IDAT", std::string(4096, '\x78'));
+    chunk(file, "IEND", "");
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+// A picture declaring more than 4096 on a side is refused by both decoders
+// with a line that names it, before its pixels are made; one whose header is
+// sound and whose data is not is named when its pixels fail to arrive.
+TEST(PictureDecoder, AHugeOrBrokenPictureIsRefusedWithALineNamingIt) {
+    TempDir dir;
+    writeDeclared(dir.file("huge.png"), 16384, 16384);
+    writeDeclared(dir.file("wide.png"), 4097, 16);
+    writeSolidPng(dir.file("limit.png"), 4096, 2, kGreen);
+    writePng(dir.file("damaged.png"), 300, 300, [](int x, int y) {
+        return SDL_Color{static_cast<Uint8>(x), static_cast<Uint8>(y), 9, 255};
+    });
+    {
+        std::fstream f(dir.file("damaged.png"), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(-40, std::ios::end);
+        f.put('\x01');
+    }
+    std::vector<std::string> lines;
+    auto previous = eng::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    platform::PngPictureDecoder ours;
+    platform::SdlPictureDecoder sdl;
+    struct Case {
+        const char* file;
+        const char* said;
+    };
+    for (const Case& c : {Case{"huge.png", "16384 x 16384"}, Case{"wide.png", "4097 x 16"}}) {
+        SCOPED_TRACE(c.file);
+        for (eng::PictureDecoder* d : std::initializer_list<eng::PictureDecoder*>{&ours, &sdl}) {
+            lines.clear();
+            EXPECT_EQ(d->decode(dir.file(c.file)), nullptr);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("image not found :" + dir.file(c.file), 0), 0u) << lines[0];
+            EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+        }
+        EXPECT_EQ(ours.split(dir.file(c.file)), nullptr);
+    }
+    lines.clear();
+    auto limit = ours.decode(dir.file("limit.png"));
+    ASSERT_TRUE(limit);
+    EXPECT_EQ(limit->width(), 4096);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+
+    // In the background, as the game preloads: sized from the header at once, named when decoding fails.
+    eng::Files::setAssetRoots({dir.path()});
+    {
+        eng::PictureCache cache;
+        cache.setDecoder(std::make_shared<platform::PngPictureDecoder>());
+        cache.setWorkers(4);
+        cache.preloadInBackground({"damaged.png", "huge.png"});
+        auto damaged = cache.load("damaged.png");
+        auto huge = cache.load("huge.png");
+        lines.clear();
+        std::vector<eng::Texture*> both;
+        for (const auto& t : {damaged, huge}) {
+            if (t) both.push_back(t.get());
+        }
+        cache.finish(both);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("image not found :damaged.png")), 1);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("image not found :", 0) == 0 && l.find("huge.png") != std::string::npos;
+        }));
+    }
+    eng::Log::setSink(previous);
+}
+
 TEST(HeadlessSound, NamesAMissingSoundOnceAndPlaysNothing) {
     TempDir dir;
     writeToneWav(dir.file("beep.wav"), 0.1);

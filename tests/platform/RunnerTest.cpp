@@ -149,3 +149,39 @@ TEST(RunnerCommandLine, NoDisplayNamesHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts that are not scripts: an endless line, a line far too long, a folder.
+TEST_F(RunnerTest, AScriptLineLongerThanTheLimitOrAFolderIsRefusedWithALine) {
+    std::ofstream(data_.file("long.txt")) << "tree\n" << std::string(5000, 'x') << "\ntree\nquit\n";
+    std::ofstream(data_.file("limit.txt")) << "#" << std::string(4095, ' ') << "\ntree\nquit\n";
+    std::filesystem::create_directories(data_.file("folder"));
+    struct Row {
+        std::string script;
+        int status;
+        int trees;  // answers before it stops
+        std::string message;
+    };
+    const Row rows[] = {
+        {data_.file("long.txt"), 0, 1, "script line 2: longer than 4096 characters; the script stops here"},
+        {"/dev/zero", 0, 0, "script line 1: longer than 4096 characters; the script stops here"},
+        {data_.file("limit.txt"), 0, 1, ""},
+        {data_.file("folder"), 1, 0, "cannot read the script " + data_.file("folder") + ": it is a folder"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        RunResult r = runToEnd(headless({"--script", row.script}));
+        EXPECT_EQ(r.status, row.status) << r.err;
+        int trees = 0;
+        for (const auto& l : lines(r.out)) trees += l.rfind("{\"scene\"", 0) == 0;
+        EXPECT_EQ(trees, row.trees) << r.out;
+        if (row.message.empty()) {
+            EXPECT_EQ(r.err.find("script line"), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+        }
+    }
+}
+
+}  // namespace
