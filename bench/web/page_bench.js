@@ -3,17 +3,18 @@
 // (./zoo.sh bench-web). Each row is measured --runs times, alternating the
 // two sides, and prints the minimum, median and maximum of each.
 //
-// - first frame: the page loaded from the loopback with its files in the
-//   browser's cache, to the map's first frame; the desktop program started
-//   headless to the answer of its first "tree" (its first frame has run).
+// - first frame: the page loaded from the loopback (its files fetched once
+//   before), to the map's first frame; the desktop program started in a
+//   window on Xvfb, to the answer of its first "tree" (its first frame is
+//   drawn by then). Both decode the map's pictures for it.
 // - a frame at rest, and while a finger drags the map: the page's main
 //   thread time per frame (Chromium's TaskDuration; the GPU process draws
 //   besides); the desktop program's CPU time per frame in a window on Xvfb.
 // - idle: the page's main thread time over 10 s on the map at rest against
 //   an empty page that runs a requestAnimationFrame loop.
-// - scene switch: from the tap on the sticker-book button to the book
-//   running, wall time; the page waits for the browser's next frames, the
-//   headless desktop program does not.
+// - scene switch: from the finger lifted off the sticker-book button to the
+//   book running, wall time; the page waits for the browser's next frames,
+//   the scripted desktop program runs its frames at once.
 "use strict";
 
 const { spawn } = require("child_process");
@@ -145,24 +146,26 @@ async function main() {
       const t0 = process.hrtime.bigint();
       const page = await browser.open({ seed: SEED, epoch: EPOCH });
       add("first frame (ms)", "page", ms(process.hrtime.bigint() - t0));
-      const headless = new Desktop(null);
-      await headless.tree();
-      add("first frame (ms)", "desktop", ms(process.hrtime.bigint() - headless.started));
+      const desktop = new Desktop(xvfb.display);
+      await desktop.tree();
+      add("first frame (ms)", "desktop", ms(process.hrtime.bigint() - desktop.started));
 
       // Scene switch: the sticker book from the map.
       const point = buttonCentre(await page.tree(), 32);
       check(point, "the map should show its sticker-book button");
       await page.wait(0.5);
+      await page.down(point);
+      await page.wait(FRAME);
       let t = process.hrtime.bigint();
-      await page.tap(point);
+      await page.up();
       await page.tab.waitForFunction(() => zoo.tree().scene === "QXStickerScene", null, { polling: 5 });
       add("switch to the sticker book (ms)", "page", ms(process.hrtime.bigint() - t));
-      await headless.tree(["wait 0.5"]);
+      await desktop.tree(["wait 0.5", "down " + point[0] + " " + point[1], "wait " + FRAME]);
       t = process.hrtime.bigint();
-      const after = await headless.tree(["tap " + point[0] + " " + point[1], "wait " + FRAME]);
+      const after = await desktop.tree(["up " + point[0] + " " + point[1], "wait " + FRAME]);
       add("switch to the sticker book (ms)", "desktop", ms(process.hrtime.bigint() - t));
       check(after.scene === "QXStickerScene", "the desktop program should open the sticker book");
-      await headless.close();
+      await desktop.close();
       await page.tab.close();
 
       // Frames at rest and dragging, on the map.

@@ -1,6 +1,6 @@
 // Find the goods played by touch to its reward in the page; the sticker is
 // in the store, and stays there when the tab is closed right after the award
-// and a new one opened.
+// and a new one opened, and when the browser is started again.
 "use strict";
 
 const { check, enterGame, find, main, stickerStock } = require("./page_driver");
@@ -40,4 +40,10 @@ main(async (browser) => {
   const [n] = numbers;
   check(held[n] === 1 && n >= 12 && n <= 19, "three stars award one of stickers 12 to 19, got " + JSON.stringify(held));
   check(page.errors.length === 0, "the page reported errors: " + page.errors.join("\n"));
-}, "web: find the goods played by touch to its reward; the sticker outlives the closed tab");
+
+  await browser.stop();
+  await browser.launch();
+  page = await browser.open();
+  const again = stickerStock(await page.readStore());
+  check(JSON.stringify(again) === JSON.stringify(held), "a browser restart should keep " + JSON.stringify(held) + ", holds " + JSON.stringify(again));
+}, "web: find the goods played by touch to its reward; the sticker outlives the closed tab and the browser");

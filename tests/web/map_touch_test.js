@@ -1,5 +1,8 @@
 // A finger on an animal shows its name card, as on the desktop: real touch
-// events through the page, the card read from the page's scene tree.
+// events through the page, the card read from the page's scene tree. On
+// every shape of screen: stretched over a landscape one, letterboxed when
+// the parent keeps the shape, and a portrait one showing the landscape game
+// letterboxed.
 "use strict";
 
 const { check, main, scrollView, tapPoint, walk } = require("./page_driver");
@@ -7,8 +10,14 @@ const { check, main, scrollView, tapPoint, walk } = require("./page_driver");
 const FIRST_ANIMAL = 10;
 const ENGLISH_CARD = 35;
 
-main(async (browser) => {
-  const page = await browser.open({ seed: 7, epoch: 1800000000 });
+const SCREENS = [
+  { name: "landscape", width: 1024, height: 768, params: {}, box: { x: 0, y: 0, w: 1024, h: 768 } },
+  { name: "wide, stretched", width: 1200, height: 600, params: {}, box: { x: 0, y: 0, w: 1200, h: 600 } },
+  { name: "wide, keep-aspect", width: 1200, height: 600, params: { "keep-aspect": "" }, box: { x: 200, y: 0, w: 800, h: 600 } },
+  { name: "portrait", width: 600, height: 900, params: {}, box: { x: 0, y: 225, w: 600, h: 450 } },
+];
+
+async function nameCard(page, what) {
   await page.wait(0.5);
   const tree = await page.tree();
   check(tree.scene === "QXMainScene", "the page should start on the map");
@@ -26,14 +35,29 @@ main(async (browser) => {
   check(target, "some animal should be on screen");
   await page.tap(target.point);
   const number = target.animal.tag - FIRST_ANIMAL + 1;
-  const cardsOf = (tree) => [...walk(tree.root)].filter((n) => n.tag === ENGLISH_CARD && n.kind === "sprite");
+  const cardsOf = (t) => [...walk(t.root)].filter((n) => n.tag === ENGLISH_CARD && n.kind === "sprite");
   // The frame round the animal plays first, then the card shows.
-  const shown = await page.waitFor((tree) => cardsOf(tree).length > 0, 3, "the name card of animal " + number);
+  const shown = await page.waitFor((t) => cardsOf(t).length > 0, 3, "the name card of animal " + number + " " + what);
   const cards = cardsOf(shown);
-  check(cards.length === 1, "a touch on animal " + number + " should show one name card, shows " + cards.length);
+  check(cards.length === 1, "a touch on animal " + number + " should show one name card " + what);
   check(
     cards[0].file === "mainRes/m_zp/m_en" + number + ".png",
-    "animal " + number + " should show its English card, shows " + cards[0].file
+    "animal " + number + " should show its English card " + what + ", shows " + cards[0].file
   );
-  check(page.errors.length === 0, "the page reported errors: " + page.errors.join("\n"));
-}, "web: a touch on an animal shows its name card");
+}
+
+main(async (browser) => {
+  for (const screen of SCREENS) {
+    const what = "on a " + screen.name + " screen";
+    const page = await browser.open({ seed: 7, epoch: 1800000000, ...screen.params });
+    await page.tab.setViewportSize({ width: screen.width, height: screen.height });
+    await page.reload();
+    check(
+      JSON.stringify(page.box) === JSON.stringify(screen.box),
+      "the game should fill " + JSON.stringify(screen.box) + " " + what + ", fills " + JSON.stringify(page.box)
+    );
+    await nameCard(page, what);
+    check(page.errors.length === 0, "the page reported errors " + what + ": " + page.errors.join("\n"));
+    await page.tab.close();
+  }
+}, "web: a touch on an animal shows its name card, on every shape of screen");
