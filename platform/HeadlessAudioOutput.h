@@ -8,7 +8,8 @@
 namespace platform {
 
 // Sound for headless runs: no device is opened, nothing is played, but a
-// sound file that is missing is still reported, once, as in play.
+// sound file that is missing, or is no sound at all, is still reported,
+// once, as in play.
 class HeadlessAudioOutput : public eng::AudioOutput {
 public:
     void playMusic(const std::string& file, bool loop) override;

@@ -439,4 +439,25 @@ TEST(HeadlessSound, NamesAMissingSoundOnceAndPlaysNothing) {
     EXPECT_EQ(lines, (std::vector<std::string>{"sound not found :gone.mp3", "sound not found :lost.wav"}));
 }
 
+TEST(HeadlessSound, NamesAFileThatIsNoSoundOnceAndPlaysNothing) {
+    TempDir dir;
+    writeToneWav(dir.file("beep.wav"), 0.1);
+    std::ofstream(dir.file("noise.mp3")) << std::string(4000, '\x55');
+    std::ofstream(dir.file("empty.mp3"));
+    std::ofstream(dir.file("tagged.mp3"), std::ios::binary) << "ID3\x04" << std::string(64, '\0');
+    eng::Files::setAssetRoots({dir.path()});
+    std::vector<std::string> lines;
+    auto old = eng::Log::setSink([&](const std::string& l) { lines.push_back(l); });
+    platform::HeadlessAudioOutput out;
+    for (int i = 0; i < 3; ++i) {
+        out.playMusic("noise.mp3", true);
+        out.playEffect("empty.mp3", false, 1, 0, 1);
+        out.playEffect("beep.wav", false, 1, 0, 1);
+        out.playEffect("tagged.mp3", false, 1, 0, 1);
+    }
+    eng::Log::setSink(old);
+    EXPECT_EQ(lines, (std::vector<std::string>{"sound unreadable :noise.mp3 (not a sound file)",
+                                               "sound unreadable :empty.mp3 (not a sound file)"}));
+}
+
 }  // namespace
