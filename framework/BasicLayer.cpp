@@ -16,6 +16,7 @@
 #include "framework/SharedAssets.h"
 #include "framework/StandInButton.h"
 #include "framework/TimeSeededPick.h"
+#include "store/Store.h"
 
 using eng::Director;
 
@@ -233,4 +234,6 @@ void BasicLayer::leaveScene(const std::string& music, const std::vector<std::str
     d.frameCache().removeUnused();
     d.pictures().removeAll();
     d.pictures().removeUnused();
+    // Changes the store could not take during the scene get another try.
+    dm_flush();
 }

@@ -63,7 +63,8 @@ void BasicLayer::wonderful(int level) {
         return;
     }
     int sticker = pool.offset + k + 1;
-    // One transaction, so a second copy of the game awarding at the same time loses nothing.
+    // One transaction, so a second copy of the game awarding at the same time
+    // loses nothing; a store that cannot take it now keeps it in memory.
     dm_add(StoreKeys::stock(sticker), 1);
 
     // Levels above 3 draw from the third pool, so they show its pictures too.

@@ -289,29 +289,17 @@ void QXStickerScene::place(int sticker) {
     auto pic = addPicAtCenter(dragged->position().x, dragged->position().y, kNewPlacedZ, sticker + kPlacedTag,
                               assetName(kPlacedPicture, sticker), nullptr, COORD_GL);
     // Stock is taken only for a sticker that can really be shown.
-    if (!pic || !changeNum(sticker + kDraggedTag)) return;
+    if (!pic) return;
     page->addChild(pic, kNewPlacedZ, sticker + kPlacedTag);
     placedOnShownPage().push_back(pic);
-    witeSp(pic, shownPage());
+    // Shown only when the stock and the record change with it.
+    if (!witeSp(pic, shownPage())) {
+        std::erase(placedOnShownPage(), pic);
+        pic->removeFromParent(true);
+    }
 }
 
-bool QXStickerScene::changeNum(int tag) {
-    int n = tag - kDraggedTag;
-    if (n < 1 || n > kKinds) return false;
-    const std::string key = StoreKeys::stock(n);
-    int after = 0;
-    // One transaction, so a reward given meanwhile by another copy of the game is kept.
-    if (!dm_add(key, -1, &after)) return false;
-    if (after < 0) {
-        // Spent elsewhere since the shelf was built: give it back and show the kind as not owned.
-        dm_add(key, 1);
-        eng::Log::print("sticker %d has no stock left to place", n);
-        showStock(n, 0);
-        return false;
-    }
-    showStock(n, after);
-    return true;
-}
+void QXStickerScene::changeNum(int tag, int stock) { showStock(tag - kDraggedTag, stock); }
 
 void QXStickerScene::deleteSp(float) {
     unschedule("deleteSp");
@@ -399,8 +387,7 @@ void QXStickerScene::onBtn(eng::Node* sender) {
     endOpenTouch();
     switch (sender->tag()) {
         case kDeleteTag:
-            if (activeSticker && activePage == shownPage()) {
-                findSql();
+            if (activeSticker && activePage == shownPage() && findSql()) {
                 std::erase(placedOnShownPage(), activeSticker);
                 recordOf.erase(activeSticker.get());
                 storedPlace.erase(activeSticker.get());
@@ -453,22 +440,8 @@ void QXStickerScene::addStickSp() {
     for (int m = 1; m <= StickerRecords::kPages; ++m) {
         eng::Sprite* page = m == 1 ? bg1.get() : bg2.get();
         SpriteList& placed = m == 1 ? placed1 : placed2;
-        struct Kept {
-            eng::Vec2 at;
-            int sticker;
-            int record;
-        };
-        std::vector<Kept> kept;
-        for (int n = 1; n <= kKinds; ++n) {
-            int count = StickerRecords::count(n, m);
-            for (int k = 1; k <= count; ++k) {
-                float x = StickerRecords::readX(n, m, k);
-                float y = StickerRecords::readY(n, m, k);
-                if (x > 0 || y > 0) kept.push_back({eng::Vec2(x, y), n, k});
-            }
-        }
         if (!page) continue;
-        for (const auto& r : kept) {
+        for (const auto& r : StickerRecords::restore(m)) {
             auto pic = addPicAtCenter(r.at.x, r.at.y, kRestoredZ, r.sticker + kPlacedTag,
                                       assetName(kPlacedPicture, r.sticker), page, COORD_GL);
             if (!pic) continue;
@@ -483,65 +456,80 @@ void QXStickerScene::addStickSp() {
     }
 }
 
-void QXStickerScene::witeSp(const std::shared_ptr<eng::Sprite>& sprite, int page) {
-    if (!sprite) return;
+// The stock, the count and the record change in one store change: a
+// sticker is on the page only when all three say so.
+bool QXStickerScene::witeSp(const std::shared_ptr<eng::Sprite>& sprite, int page) {
+    if (!sprite) return false;
     int n = sprite->tag() - kPlacedTag;
-    int count = StickerRecords::count(n, page) + 1;
-    StickerRecords::setCount(n, page, count);
-    StickerRecords::write(n, page, count, sprite->position());
-    recordOf[sprite.get()] = count;
+    if (n < 1 || n > kKinds) return false;
+    int record = 0, stock = 0;
+    switch (StickerRecords::place(n, page, sprite->position(), record, stock)) {
+        case StoreOutcome::Written:
+        case StoreOutcome::Kept:
+            recordOf[sprite.get()] = record;
+            changeNum(n + kDraggedTag, stock);
+            return true;
+        case StoreOutcome::Refused:
+            // Spent elsewhere since the shelf was built: the kind shows as not owned.
+            eng::Log::print("sticker %d has no stock left to place", n);
+            changeNum(n + kDraggedTag, 0);
+            return false;
+        case StoreOutcome::Failed:
+            break;
+    }
+    return false;
 }
 
-int QXStickerScene::recordFor(const eng::Sprite* sticker, int page, float x) const {
-    int n = sticker->tag() - kPlacedTag;
-    int count = StickerRecords::count(n, page);
+int QXStickerScene::ownRecord(const eng::Sprite* sticker) const {
     auto own = recordOf.find(sticker);
-    if (own != recordOf.end() && own->second >= 1 && own->second <= count &&
-        StickerRecords::sameCoordinate(StickerRecords::readX(n, page, own->second), x)) {
-        return own->second;
-    }
-    for (int k = 1; k <= count; ++k) {
-        if (StickerRecords::sameCoordinate(StickerRecords::readX(n, page, k), x)) return k;
-    }
-    return 0;
+    return own == recordOf.end() ? 0 : own->second;
 }
 
-void QXStickerScene::findSql() {
-    if (!activeSticker) return;
-    int page = shownPage();
-    int k = recordFor(activeSticker.get(), page, recordedPlace(*activeSticker).x);
-    if (k > 0) deleSql(k - 1, page);
+bool QXStickerScene::findSql() {
+    if (!activeSticker) return false;
+    int own = ownRecord(activeSticker.get());
+    return deleSql(own - 1, shownPage());
 }
 
-void QXStickerScene::deleSql(int index, int page) {
-    if (!activeSticker) return;
+bool QXStickerScene::deleSql(int index, int page) {
+    if (!activeSticker) return false;
     int n = activeSticker->tag() - kPlacedTag;
-    int count = StickerRecords::count(n, page);
-    if (index < 0 || index >= count) return;
-    for (int i = index; i <= count - 1; ++i) {
-        if (i == count - 1) {
-            StickerRecords::write(n, page, count, eng::Vec2(0, 0));
-        } else {
-            StickerRecords::writeX(n, page, i + 1, StickerRecords::readX(n, page, i + 2));
-            StickerRecords::writeY(n, page, i + 1, StickerRecords::readY(n, page, i + 2));
-        }
+    int deleted = 0;
+    // Found and deleted in one change, against the records as they are now.
+    switch (StickerRecords::remove(n, page, index + 1, recordedPlace(*activeSticker).x, deleted)) {
+        case StoreOutcome::Written:
+        case StoreOutcome::Kept:
+            break;
+        case StoreOutcome::Refused:
+            return true;  // no record of it: it goes from the screen as from the store
+        case StoreOutcome::Failed:
+            return false;  // the store keeps it, so the page does too
     }
-    StickerRecords::setCount(n, page, count - 1);
     // The copies stored after the deleted one moved down by one number.
-    const int deleted = index + 1;
     for (const auto& other : page == 1 ? placed1 : placed2) {
         if (other->tag() != activeSticker->tag()) continue;
         auto it = recordOf.find(other.get());
         if (it != recordOf.end() && it->second > deleted) --it->second;
     }
+    return true;
 }
 
 void QXStickerScene::changeSql() {
     if (!activeSticker) return;
     int page = shownPage();
     int n = activeSticker->tag() - kPlacedTag;
-    int k = recordFor(activeSticker.get(), page, activeStart.x);
-    if (k == 0) return;
-    StickerRecords::write(n, page, k, activeSticker->position());
-    recordOf[activeSticker.get()] = k;
+    eng::Vec2 to = activeSticker->position();
+    if (to == activeStart) return;  // not moved: the record already says so
+    int record = 0;
+    switch (StickerRecords::move(n, page, ownRecord(activeSticker.get()), activeStart.x, to, record)) {
+        case StoreOutcome::Written:
+        case StoreOutcome::Kept:
+            recordOf[activeSticker.get()] = record;
+            return;
+        case StoreOutcome::Refused:
+        case StoreOutcome::Failed:
+            // The store still has it at its old place, so that is where it shows.
+            activeSticker->setPosition(ontoPage(activeStart));
+            return;
+    }
 }

@@ -112,15 +112,18 @@ public:
     void on_movie_end(eng::Node* sender) override;
     void moveEnd(eng::Node* sender);
     void deleteSp(float dt);
-    // Takes one copy of sticker tag - 400 out of stock and refreshes its
-    // shelf entry; false (and nothing taken) when there is none to take.
-    bool changeNum(int tag);
+    // Shows the stock left of sticker tag - 400 on its shelf entry.
+    void changeNum(int tag, int stock);
 
-    // The placement records.
+    // The placement records. Each change is one store change; what the store
+    // refuses is undone on screen.
     void addStickSp();
-    void witeSp(const std::shared_ptr<eng::Sprite>& sprite, int page);
-    void findSql();
-    void deleSql(int index, int page);
+    // Places: the stock one down and the record appended, or (false) neither.
+    bool witeSp(const std::shared_ptr<eng::Sprite>& sprite, int page);
+    // Deletes the active sticker's record; false when the store keeps it.
+    bool findSql();
+    bool deleSql(int index, int page);
+    // Stores the active sticker's new place, or puts it back where it began.
     void changeSql();
 
     std::shared_ptr<eng::Sprite> bg1;
@@ -174,8 +177,7 @@ private:
     void place(int sticker);
     void slide(int tag);
     void showStock(int sticker, int stock);
-    // The record of a placed sticker whose stored x is the given x: its own
-    // record when that still holds the x, else the first such; 0 when none.
-    int recordFor(const eng::Sprite* sticker, int page, float x) const;
+    // The record number this visit knows a placed sticker by; 0 when none.
+    int ownRecord(const eng::Sprite* sticker) const;
     void preloadPictures();
 };

@@ -34,11 +34,22 @@ std::vector<std::string> column(sqlite3* db, const char* sql, int& rc) {
     return out;
 }
 
-// A failed look: damage means the file is not usable as it is; anything else
+bool locked(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// A failed read: damage means the file is not usable as it is; anything else
 // (another copy holding a lock, an I/O error) is not a reason to move it.
 StoreCheck::Result failed(sqlite3* db, int rc) {
-    auto verdict = damaged(rc) ? StoreCheck::Verdict::Broken : StoreCheck::Verdict::Unwritable;
+    using V = StoreCheck::Verdict;
+    V verdict = damaged(rc) ? V::Broken : locked(rc) ? V::Busy : V::Unreadable;
     return {verdict, StoreCheck::reasonOf(db)};
+}
+
+// One line, whatever the text held.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
 }
 
 // Anything at all under the name, a folder or a dangling link included.
@@ -57,8 +68,17 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-StoreCheck::Result StoreCheck::examine(sqlite3* db) {
+namespace {
+
+StoreCheck::Result examineOnce(sqlite3* db) {
+    using Verdict = StoreCheck::Verdict;
     int rc = SQLITE_OK;
+    std::vector<std::string> varb = column(db, "select type from sqlite_master where name='varb' collate nocase", rc);
+    if (rc != SQLITE_OK) return failed(db, rc);
+    // A view or an index of that name: every write would fail.
+    if (!varb.empty() && varb.front() != "table") {
+        return {Verdict::Broken, "its varb is a " + varb.front() + ", not a table"};
+    }
     std::vector<std::string> tables = column(db, "select name from sqlite_master where type='table'", rc);
     if (rc != SQLITE_OK) return failed(db, rc);
     if (tables.empty()) return {Verdict::Empty, {}};
@@ -75,22 +95,43 @@ StoreCheck::Result StoreCheck::examine(sqlite3* db) {
     if (rc != SQLITE_OK) return failed(db, rc);
     if (problems.empty() || problems.front() != "ok") {
         return {Verdict::Broken,
-                "it is corrupt (" + (problems.empty() ? std::string("no answer") : problems.front()) + ")"};
+                "it is corrupt (" + oneLine(problems.empty() ? std::string("no answer") : problems.front()) + ")"};
     }
 
     // A write that is rolled back: a read-only file or folder or a full disk shows here.
     rc = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failed(db, rc);
+    if (rc != SQLITE_OK) {
+        rc = sqlite3_extended_errcode(db);
+        return {damaged(rc)  ? Verdict::Broken
+                : locked(rc) ? Verdict::Busy
+                             : Verdict::Unwritable,
+                StoreCheck::reasonOf(db)};
+    }
     sqlite3_stmt* statement = nullptr;
     rc = sqlite3_prepare_v2(db, "insert or replace into varb values(?,'')", -1, &statement, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(statement, 1, kProbeKey, -1, SQLITE_STATIC);
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    Result result{Verdict::Sound, {}};
-    if (rc != SQLITE_OK) result = {damaged(rc) ? Verdict::Broken : Verdict::Unwritable, reasonOf(db)};
+    StoreCheck::Result result{Verdict::Sound, {}};
+    if (rc != SQLITE_OK) {
+        rc = sqlite3_extended_errcode(db);
+        result = {damaged(rc)  ? Verdict::Broken
+                  : locked(rc) ? Verdict::Busy
+                               : Verdict::Unwritable,
+                  StoreCheck::reasonOf(db)};
+    }
     sqlite3_finalize(statement);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
     return result;
+}
+
+}  // namespace
+
+StoreCheck::Result StoreCheck::examine(sqlite3* db) {
+    Result first = examineOnce(db);
+    if (first.verdict != Verdict::Broken && first.verdict != Verdict::Unreadable) return first;
+    // A file is moved aside only when a second read, itself without error, finds it damaged too.
+    return examineOnce(db);
 }
 
 std::string StoreCheck::brokenName(const std::string& path, std::time_t now, const char* kind) {
@@ -126,8 +167,12 @@ bool StoreCheck::moveAside(const std::string& path, const std::string& to, std::
 
 std::string StoreCheck::reasonOf(sqlite3* db) {
     std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+    int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    // The system's reason is kept from the last failed file call, so it belongs only to these.
     int system = db ? sqlite3_system_errno(db) : 0;
-    if (system != 0) reason += std::string(" (") + std::strerror(system) + ")";
-    if (db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY) reason += " (its folder cannot be written)";
-    return reason;
+    if (system != 0 && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN)) {
+        reason += std::string(" (") + std::strerror(system) + ")";
+    }
+    if (code == SQLITE_READONLY_DIRECTORY) reason += " (its folder cannot be written)";
+    return oneLine(reason);
 }

@@ -57,6 +57,14 @@ def other_columns(path):
     db.close()
 
 
+def varb_view(path):
+    db = sqlite3.connect(path)
+    db.execute("create table rows(key text, value text)")
+    db.execute("create view varb as select key, value from rows")
+    db.commit()
+    db.close()
+
+
 def sound_store(path):
     write_store(path, {"stick5": 3, "chOren": 1})
 
@@ -69,6 +77,7 @@ CASES = [
     ("corrupt page", corrupt_page, "is not usable", MOVED),
     ("foreign layout", foreign_layout, "is not usable", MOVED),
     ("columns with other names", other_columns, "is not usable", MOVED),
+    ("varb is a view", varb_view, "is not usable", MOVED),
     ("read-only file", sound_store, "cannot be written", READ_ONLY),
     ("read-only folder", sound_store, "cannot be written", READ_ONLY),
     ("full disk", sound_store, "cannot be written", READ_ONLY),

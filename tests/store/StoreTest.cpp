@@ -322,26 +322,41 @@ protected:
     std::thread holder_;
 };
 
-TEST_F(StoreLockTest, AwardWaitsForALockShorterThanTheBusyTimeout) {
+// Changes made while another program holds the file: none is lost, each
+// reads back at once, and they land in the order they were made once the
+// lock is gone; the trouble is said once.
+TEST_F(StoreLockTest, ChangesBehindALongLockAreKeptReadBackAndWrittenInOrderAfterIt) {
     dm_init();
     dm_write("stick7", 41);
-    holdExclusive(std::chrono::milliseconds(kStoreBusyMilliseconds / 5));
+    holdExclusive(std::chrono::milliseconds(1500));
     int after = 0;
     EXPECT_TRUE(dm_add("stick7", 1, &after));
     EXPECT_EQ(after, 42);
+    dm_write("chOren", 1);
+    EXPECT_TRUE(dm_add("stick7", 1, &after));
+    EXPECT_EQ(after, 43);
+    dm_write("chOren", 0);
+    EXPECT_EQ(dm_kept(), 4u);
+    EXPECT_EQ(dm_readint("stick7"), 43);
+    EXPECT_EQ(dm_readint("chOren"), 0);
     holder_.join();
-    EXPECT_EQ(query("select value from varb where key='stick7'"), "42");
-    EXPECT_TRUE(lines_.empty()) << lines_.front();
+    EXPECT_TRUE(dm_flush());
+    EXPECT_EQ(query("select key, value from varb order by key"), "chOren|0\nstick7|43");
+    EXPECT_EQ(lines_, (std::vector<std::string>{
+                          "store cannot take a change now: database is locked when dm_add(stick7,1); it is kept in "
+                          "memory and written when the store can take it",
+                          "store took the 4 change(s) kept in memory"}));
 }
 
-TEST_F(StoreLockTest, AwardBehindALongerLockKeepsTheOldCountAndSaysSo) {
+// Closing the store gives what is kept one longer try.
+TEST_F(StoreLockTest, ChangesKeptWhenTheStoreClosesAreWrittenByItsLastTry) {
     dm_init();
-    dm_write("stick7", 41);
-    holdExclusive(std::chrono::milliseconds(kStoreBusyMilliseconds + 1500));
-    EXPECT_FALSE(dm_add("stick7", 1));
+    holdExclusive(std::chrono::milliseconds(kStoreLastWaitMilliseconds / 4));
+    dm_write("clearShit", 1);
+    EXPECT_EQ(dm_kept(), 1u);
+    dm_exit();
     holder_.join();
-    EXPECT_EQ(query("select value from varb where key='stick7'"), "41");
-    EXPECT_EQ(lines_, std::vector<std::string>{"err:database is locked when dm_add(stick7,1)"});
+    EXPECT_EQ(query("select value from varb where key='clearShit'"), "1");
 }
 
 TEST_F(StoreTest, AddSaturatesInsteadOfOverflowing) {
