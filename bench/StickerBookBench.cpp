@@ -152,6 +152,22 @@ void StickerBookBench::run(BenchWorld& world, ResultTable& table, int rounds) {
         auto reads = [&] { sink += prepared.readAll(records); };
         auto r = SideBySide::compare(restore, reads, rounds, 1, [&] { clearPages(*book); });
         table.atMost("stickers: restoring 100 placed vs the same reads prepared once", r.subject, r.limit, 1.25);
+
+        // Counts no file of ours holds: the restore stops at the first record
+        // that is not there, so it costs the true records and one look past each list.
+        std::vector<std::string> past = records;
+        for (int m = 1; m <= StickerRecords::kPages; ++m) {
+            for (int n = 1; n <= StickerRecords::kKinds; ++n) {
+                int real = StickerRecords::count(n, m);
+                past.push_back(StoreKeys::placedX(n, m, real + 1));
+                past.push_back(StoreKeys::placedY(n, m, real + 1));
+                dm_write(StoreKeys::placedCount(n, m), "2147483647");
+            }
+        }
+        auto pastReads = [&] { sink += prepared.readAll(past); };
+        auto hostile = SideBySide::compare(restore, pastReads, rounds, 1, [&] { clearPages(*book); });
+        table.atMost("stickers: restoring 100 placed under counts of 2147483647 vs the reads of the records there",
+                     hostile.subject, hostile.limit, 1.25);
     }
     if (sink == 0) table.note("stickers: the reads found nothing");
     world.clear();
