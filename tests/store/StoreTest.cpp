@@ -328,7 +328,7 @@ protected:
 TEST_F(StoreLockTest, ChangesBehindALongLockAreKeptReadBackAndWrittenInOrderAfterIt) {
     dm_init();
     dm_write("stick7", 41);
-    holdExclusive(std::chrono::milliseconds(1500));
+    holdExclusive(std::chrono::milliseconds(3000));
     int after = 0;
     EXPECT_TRUE(dm_add("stick7", 1, &after));
     EXPECT_EQ(after, 42);
