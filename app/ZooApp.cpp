@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/Files.h"
-
-#include "app/RouteTable.h"
 #include "engine/Director.h"
+#include "engine/Files.h"
 #include "framework/SceneRoutes.h"
 #include "store/Store.h"
 #include "store/StoreCheck.h"
@@ -17,13 +15,13 @@ void ZooApp::surfaceAttributes(eng::SurfaceAttributes& a) { a = eng::SurfaceAttr
 bool ZooApp::launched() {
     dm_init();
     if (language_) dm_write(StoreKeys::kLanguage, *language_ ? 1 : 0);
-    RouteTable::install();
+    SceneRoutes::install();
     auto& d = eng::Director::instance();
     if (!d.view()) d.setView(eng::View::create("My Game"));
     d.setShowStats(false);
     d.setFrameInterval(1.0 / 60);
     d.view()->setDesignResolution(eng::Size(1024, 768), eng::View::Fit::Stretch);
-    d.runFirstScene(SceneRoutes::make(Route::Map));
+    d.runFirstScene(SceneRoutes::make("Map"));
     return true;
 }
 

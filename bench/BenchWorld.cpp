@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/RouteTable.h"
 #include "engine/Chance.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -39,7 +38,7 @@ BenchWorld::BenchWorld() {
     d.pictures().setDecoder(std::make_shared<platform::PngPictureDecoder>());
     d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
     dm_init();
-    RouteTable::install();
+    SceneRoutes::install();
     clear();
 }
 

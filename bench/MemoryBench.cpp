@@ -12,6 +12,7 @@
 #include "engine/ImageButton.h"
 #include "engine/ProgressBar.h"
 #include "engine/Sprite.h"
+#include "framework/SceneDescriptor.h"
 #include "framework/SceneRoutes.h"
 #include "platform/OffscreenFrame.h"
 
@@ -63,19 +64,21 @@ int leftBehind(std::string& example) {
 
 void MemoryBench::run(BenchWorld& world, ResultTable& table, int trips) {
     auto& d = Director::instance();
-    if (!SceneRoutes::has(Route::FindGoods)) {
+    // The round trip goes to game 1, find the goods: its pictures are the biggest share of a game's.
+    const auto games = SceneDescriptor::games();
+    if (games.empty() || !SceneRoutes::has(games.front()->route)) {
         table.note("memory: no game scene to go to yet");
         return;
     }
     auto frame = platform::OffscreenFrame::create(1024, 768);
     world.clear();
-    world.run(SceneRoutes::make(Route::Map));
+    world.run(SceneRoutes::make("Map"));
 
     int stale = 0, wrongScene = 0;
     size_t mostPictures = 0;
     std::string example;
     // A visit: its frames (the map's long enough for a pop-up), one drawn frame, then the check.
-    auto visit = [&](Route route, int frames, const char* scene) {
+    auto visit = [&](const std::string& route, int frames, const char* scene) {
         SceneRoutes::go(route);
         BenchWorld::frames(frames);
         if (frame) frame->render();
@@ -84,8 +87,8 @@ void MemoryBench::run(BenchWorld& world, ResultTable& table, int trips) {
         mostPictures = std::max(mostPictures, d.pictures().size());
     };
     auto trip = [&] {
-        visit(Route::FindGoods, 30, "QXFindGoodsScene");
-        visit(Route::Map, 70, "QXMainScene");
+        visit(games.front()->route, 30, games.front()->className.c_str());
+        visit("Map", 70, "QXMainScene");
     };
 
     trip();

@@ -1,9 +1,10 @@
 #include "RestingApp.h"
 
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/Director.h"
+#include "framework/SceneDescriptor.h"
 #include "platform/Runner.h"
 
 bool RestingApp::launched() {
@@ -14,10 +15,8 @@ bool RestingApp::launched() {
 
 int RestingApp::main(int argc, char** argv) {
     if (argc < 3) return 2;
-    Route route = Route::Map;
-    for (Route r : {Route::FindGoods, Route::Stickers, Route::Map}) {
-        if (!std::strcmp(argv[2], SceneRoutes::name(r))) route = r;
-    }
+    // An unknown route rests on the map.
+    std::string route = SceneDescriptor::find(argv[2]) ? argv[2] : "Map";
     RestingApp app(route);
     platform::RunnerConfig config;
     config.gameName = "zoo";

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <utility>
+
 #include "app/ZooApp.h"
 #include "framework/SceneRoutes.h"
 
@@ -6,11 +9,11 @@
 // benchmark leaves it there untouched to see what a scene at rest costs.
 class RestingApp : public ZooApp {
 public:
-    explicit RestingApp(Route route) : route_(route) {}
+    explicit RestingApp(std::string route) : route_(std::move(route)) {}
     bool launched() override;
     // This benchmark's own main for --window-game ROUTE, then the game's options.
     static int main(int argc, char** argv);
 
 private:
-    Route route_;
+    std::string route_;
 };

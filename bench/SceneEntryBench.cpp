@@ -17,9 +17,9 @@
 #include "BenchWorld.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
-#include "app/SceneTable.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "framework/SceneDescriptor.h"
 #include "map/QXMainScene.h"
 #include "platform/OffscreenFrame.h"
 #include "platform/PngPictureDecoder.h"
@@ -244,8 +244,9 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
     auto playing = std::make_shared<platform::PngPictureDecoder>();
     const std::vector<std::string> mapFiles = filesOf(
         world, [] { return QXMainScene::scene(); }, playing);
-    for (const auto& entry : SceneTable::entries()) {
-        if (entry.route == Route::Map || !entry.scene) continue;
+    for (const SceneDescriptor* described : SceneDescriptor::all()) {
+        const SceneDescriptor& entry = *described;
+        if (entry.route == "Map" || !entry.scene) continue;
         std::vector<std::string> files = filesOf(world, entry.scene, playing);
         // Leave the map, enter the scene, draw its first frame.
         auto there = [&] {

@@ -30,6 +30,7 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/ScreenChanges.h"
+#include "framework/SceneDescriptor.h"
 #include "framework/SceneRoutes.h"
 #include "map/QXMainScene.h"
 #include "platform/OffscreenFrame.h"
@@ -259,23 +260,23 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int) {
     table.add(ResultTable::Row{"window: idle map CPU vs presenting at 60 Hz", percent(game.cpuShare),
                                percent(presented.cpuShare), ran ? game.cpuShare / presented.cpuShare : 0, "(floor)",
                                true, false});
-    // Scenes left without a touch: find the goods shows a hint every 10 s and
+    // Scenes left without a touch: game 1, find the goods, shows a hint every 10 s and
     // is otherwise still; nothing in the sticker book moves at all.
     const struct {
-        Route route;
+        std::string route;
         const char* figure;
-    } resting[] = {
-        {Route::FindGoods, "window: find the goods, no touch (a hint each 10 s), CPU vs presenting at 60 Hz"},
-        {Route::Stickers, "window: sticker book, nothing changing, CPU vs presenting at 60 Hz"}};
+    } resting[] = {{SceneDescriptor::games().front()->route,
+                    "window: find the goods, no touch (a hint each 10 s), CPU vs presenting at 60 Hz"},
+                   {"Stickers", "window: sticker book, nothing changing, CPU vs presenting at 60 Hz"}};
     for (const auto& [route, figure] : resting) {
         // How often its screen changes once settled, measured here as for the map.
         world.clear();
         world.run(SceneRoutes::make(route));
         BenchWorld::frames(180);
-        table.note(std::string("window: ") + SceneRoutes::name(route) + " changes " +
-                   std::to_string(changesIn600Frames()) + " of 600 frames after 3 s");
+        table.note(std::string("window: ") + route + " changes " + std::to_string(changesIn600Frames()) +
+                   " of 600 frames after 3 s");
         world.clear();
-        std::vector<std::string> args{self(), "--window-game", SceneRoutes::name(route)};
+        std::vector<std::string> args{self(), "--window-game", route};
         args.insert(args.end(), gameArgs.begin() + 1, gameArgs.end());
         Measured rest = measure(args, x.display());
         bool restRan = rest.cpuShare >= 0 && presented.cpuShare > 0;

@@ -419,7 +419,7 @@ std::vector<std::string> PictureCache::names() const {
 }
 
 void PictureCache::letGo(std::shared_ptr<Texture>& texture) {
-    if (texture && texture.use_count() == 1) {
+    if (texture) {
         if (auto image = texture->takeImage()) removed_.push_back(std::move(image));
     }
 }

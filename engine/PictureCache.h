@@ -68,6 +68,8 @@ public:
     // of their own once freeRemoved() is called, which the director does at
     // the next frame: until then the next scene's first pictures decode alone.
     void removeUnused();
+    // Every picture goes, and its pixels with it even where a texture is
+    // still held: what a scene that left still holds is never drawn again.
     void removeAll();
     void freeRemoved() { release_.add(std::move(removed_)); }
     // Frees the removed pictures' pixels and returns once they are freed.
@@ -81,7 +83,7 @@ private:
     class WorkQueue;
     class Background;
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
-    // Hands the pixels of a texture nothing else holds to the release thread.
+    // Hands the pixels of a texture to the release thread.
     void letGo(std::shared_ptr<Texture>& texture);
     // Goes through the queue on the workers, this thread included.
     void share(WorkQueue& queue, const std::function<void()>& meanwhile = {});

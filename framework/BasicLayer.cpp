@@ -12,6 +12,7 @@
 #include "engine/Sequence.h"
 #include "framework/AssetName.h"
 #include "framework/CountingQuestions.h"
+#include "framework/SceneDescriptor.h"
 #include "framework/SceneRoutes.h"
 #include "framework/SharedAssets.h"
 #include "framework/StandInButton.h"
@@ -128,7 +129,7 @@ std::shared_ptr<eng::Sprite> BasicLayer::addAnimate(float x, float y, int zOrder
         eng::Sprite* animated = sprite.get();
         sprite->runAction(eng::Sequence::create(
             {eng::Animate::create(animation), eng::CallBack::create([owner, animated](eng::Node*) {
-                 if (owner) owner->on_movie_end(animated);
+                 if (owner) owner->movieEnded(animated);
              })}));
     }
     return sprite;
@@ -187,7 +188,9 @@ eng::ValueList BasicLayer::isEqualArr(const eng::ValueList& candidates, int answ
 
 void BasicLayer::playEffect(const std::string& file) { Director::instance().audio().playEffect(file); }
 
-std::shared_ptr<eng::ButtonMenu> BasicLayer::addHomeButton(int tag) {
+std::shared_ptr<eng::ButtonMenu> BasicLayer::addHomeButton(int tag, bool always) {
+    homeTag_ = tag;
+    homeAlways_ = always;
     auto menu = addBtnAtCenterByTag(SharedAssets::kHomeX, SharedAssets::kHomeY, SharedAssets::kHomeZ, tag,
                                     SharedAssets::kHomePicture, SharedAssets::kHomePressed, this, COORD_GL);
     if (!menu) {
@@ -201,7 +204,7 @@ std::shared_ptr<eng::ButtonMenu> BasicLayer::addHomeButton(int tag) {
 
 void BasicLayer::goHome() {
     playEffect(SharedAssets::kButtonSound);
-    SceneRoutes::go(Route::Map);
+    SceneRoutes::go("Map");
 }
 
 void BasicLayer::addKeyListener() {
@@ -222,16 +225,45 @@ std::shared_ptr<eng::TouchListener> BasicLayer::addTouchListener(bool began, boo
 
 void BasicLayer::keyReleased(int) { Director::instance().end(); }
 
-void BasicLayer::leaveScene(const std::string& music, const std::vector<std::string>& effects,
-                            eng::TouchListener* keptListener) {
+void BasicLayer::onEntryDone() {
+    eng::Layer::onEntryDone();
+    addKeyListener();
+    auto& d = Director::instance();
+    const SceneDescriptor* desc = descriptor();
+    if (desc && desc->touches != SceneDescriptor::Touches::None) {
+        touchListener = addTouchListener(true, desc->touches == SceneDescriptor::Touches::All, true);
+    }
+    // Decoded on the cache's workers while the scene builds and plays, what
+    // the first frame shows first, so no animation decodes a picture during play.
+    if (desc) d.pictures().preloadInBackground(desc->preloadList());
+    build();
+    if (desc && !desc->music.empty()) d.audio().playMusic(desc->music, true);
+}
+
+void BasicLayer::onExit() {
+    eng::Layer::onExit();
+    release();
+    leaveScene();
+}
+
+void BasicLayer::movieEnded(eng::Node* sender) {
+    rewardMovieEnd(sender);
+    on_movie_end(sender);
+}
+
+void BasicLayer::leaveScene() {
     auto& d = Director::instance();
     removeAllChildren(true);
-    if (keptListener && keptListener->enabled()) keptListener->setEnabled(false);
+    if (touchListener && touchListener->enabled()) touchListener->setEnabled(false);
     d.events().removeAll();
     d.audio().stopMusic(false);
-    d.audio().unloadEffect(music);
-    for (const auto& e : effects) d.audio().unloadEffect(e);
-    d.frameCache().removeUnused();
+    if (const SceneDescriptor* desc = descriptor()) {
+        if (!desc->music.empty()) d.audio().unloadEffect(desc->music);
+        for (const auto& e : desc->effects) d.audio().unloadEffect(e);
+    }
+    // Frames and pictures go even where a field of the scene still holds
+    // them: nothing of a scene that left is drawn again.
+    d.frameCache().removeAll();
     d.pictures().removeAll();
     d.pictures().removeUnused();
     // Changes the store could not take during the scene get another try.

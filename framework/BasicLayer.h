@@ -11,6 +11,8 @@
 #include "engine/TouchListener.h"
 #include "engine/Value.h"
 
+struct SceneDescriptor;
+
 // How a helper reads the position it is given.
 enum COORD_TYPE {
     COORD_GL = 0,  // design points from the bottom left
@@ -20,6 +22,8 @@ enum COORD_TYPE {
 // The base of every scene layer: node helpers, the seconds counter, random
 // picks, counting questions and the reward screen shared by all games.
 // Scenes derive from it through SceneFactory, which adds their factories.
+// It runs every scene's entry and leave the same way, from the scene's
+// descriptor: listeners, preload, build(), music; then release() and the leave steps.
 //
 // Tags 500 … 509 belong to the reward screen in every scene; a scene's own
 // tags, named in its header, stay out of that range.
@@ -42,15 +46,27 @@ public:
     BasicLayer();
     ~BasicLayer() override;
 
+    // The scene's descriptor; null for a layer that has none.
+    virtual const SceneDescriptor* descriptor() const { return nullptr; }
+    // The fixed entry: key listener, the touch listener the descriptor asks
+    // for, the preload of its pictures, build(), then its music.
+    void onEntryDone() final;
+    // The fixed leave: release(), then leaveScene().
+    void onExit() final;
+
     int seconds = 0;
     bool inputEnabled = true;
     int rewardLevel = 0;
     bool rewardDone = false;
 
-    // Buttons made by the helpers report here; the base body serves the reward screen.
-    virtual void onBtn(eng::Node* sender) = 0;
-    // Counted frame animations report here when done; the base body runs the reward stars.
-    virtual void on_movie_end(eng::Node* sender) = 0;
+    // The scene's touch listener, when its descriptor asks for one.
+    std::shared_ptr<eng::TouchListener> touchListener;
+
+    // Buttons made by the helpers report here; the base body serves the
+    // reward screen and the home button, and overrides call it first.
+    virtual void onBtn(eng::Node* sender);
+    // Counted frame animations report here when done, after the reward's own stars have had them.
+    virtual void on_movie_end(eng::Node*) {}
 
     std::shared_ptr<eng::Sprite> addPicAtCenter(float x, float y, int zOrder, int tag, const std::string& fileName,
                                                 eng::Node* parent, COORD_TYPE coord);
@@ -87,12 +103,17 @@ public:
     static std::vector<std::string> rewardAssetNames();
 
     // The home button every game and the sticker book show at the top left,
-    // with the scene's own tag; its press reaches onBtn like any other button.
-    std::shared_ptr<eng::ButtonMenu> addHomeButton(int tag);
+    // with the scene's own tag. BasicLayer::onBtn takes its press home while
+    // inputEnabled is set, or at any moment when `always`.
+    std::shared_ptr<eng::ButtonMenu> addHomeButton(int tag, bool always = false);
     // The home button's action: the button sound, then a new map.
     void goHome();
 
 protected:
+    // The scene's own construction, run by the fixed entry.
+    virtual void build() {}
+    // Run first on leaving: what the scene must stop before its nodes go.
+    virtual void release() {}
     // Common scene steps. Key releases end the program in every scene.
     void addKeyListener();
     std::shared_ptr<eng::TouchListener> addTouchListener(bool began, bool moved, bool ended);
@@ -100,14 +121,21 @@ protected:
     virtual void touchMoved(const eng::Touch&) {}
     virtual void touchEnded(const eng::Touch&) {}
     void keyReleased(int key);
-    // The leave steps after the engine's own: children, listeners, music, sounds, caches.
-    void leaveScene(const std::string& music, const std::vector<std::string>& effects,
-                    eng::TouchListener* keptListener);
+    // The leave steps after the engine's own: children, listeners, the
+    // descriptor's music and effects, then the caches emptied, pixels and all,
+    // whatever the scene's fields still hold.
+    void leaveScene();
     void playEffect(const std::string& file);
 
 private:
+    // A counted animation has ended: the reward's stars first, then the scene.
+    void movieEnded(eng::Node* sender);
+    void rewardMovieEnd(eng::Node* sender);
     void finishReward();
     // The pictures this reward shows, decoded on the cache's workers as it opens.
     static void preloadReward(int level, const std::string& sticker, const std::string& word);
     static eng::Vec2 place(float x, float y, COORD_TYPE coord);
+
+    int homeTag_ = -1;
+    bool homeAlways_ = false;
 };

@@ -111,7 +111,7 @@ void BasicLayer::finishReward() {
     addAnimate(679, 569, 11, kRewardGiraffeTag, kGiraffePrefix, kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
 }
 
-void BasicLayer::on_movie_end(eng::Node* sender) {
+void BasicLayer::rewardMovieEnd(eng::Node* sender) {
     if (!sender) return;
     switch (sender->tag()) {
         case kRewardStar1Tag:
@@ -142,6 +142,7 @@ void BasicLayer::on_movie_end(eng::Node* sender) {
 }
 
 void BasicLayer::onBtn(eng::Node* sender) {
-    if (!sender || !rewardDone || sender->tag() != kRewardButtonTag) return;
-    goHome();
+    if (!sender) return;
+    if (sender->tag() == kRewardButtonTag && rewardDone) goHome();
+    if (sender->tag() == homeTag_ && (homeAlways_ || inputEnabled)) goHome();
 }

@@ -4,30 +4,36 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "framework/SceneDescriptor.h"
 
 namespace {
-std::map<Route, SceneRoutes::Factory>& table() {
-    static std::map<Route, SceneRoutes::Factory> t;
+std::map<std::string, SceneRoutes::Factory>& table() {
+    static std::map<std::string, SceneRoutes::Factory> t;
     return t;
 }
 }  // namespace
 
-void SceneRoutes::set(Route route, Factory factory) { table()[route] = std::move(factory); }
+void SceneRoutes::install() {
+    clear();
+    for (const SceneDescriptor* d : SceneDescriptor::all()) set(d->route, d->scene);
+}
 
-bool SceneRoutes::has(Route route) {
+void SceneRoutes::set(const std::string& route, Factory factory) { table()[route] = std::move(factory); }
+
+bool SceneRoutes::has(const std::string& route) {
     auto it = table().find(route);
     return it != table().end() && it->second;
 }
 
-std::shared_ptr<eng::Scene> SceneRoutes::make(Route route) {
+std::shared_ptr<eng::Scene> SceneRoutes::make(const std::string& route) {
     if (!has(route)) return nullptr;
     return table()[route]();
 }
 
-bool SceneRoutes::go(Route route) {
+bool SceneRoutes::go(const std::string& route) {
     auto scene = make(route);
     if (!scene) {
-        eng::Log::print("no scene for route %s yet", name(route));
+        eng::Log::print("no scene for route %s yet", route.c_str());
         return false;
     }
     eng::Director::instance().replaceScene(scene);
@@ -35,23 +41,3 @@ bool SceneRoutes::go(Route route) {
 }
 
 void SceneRoutes::clear() { table().clear(); }
-
-const char* SceneRoutes::name(Route route) {
-    switch (route) {
-        case Route::Map:
-            return "Map";
-        case Route::FindGoods:
-            return "FindGoods";
-        case Route::FindFood:
-            return "FindFood";
-        case Route::ClearShit:
-            return "ClearShit";
-        case Route::Bath:
-            return "Bath";
-        case Route::Digital:
-            return "Digital";
-        case Route::Stickers:
-            return "Stickers";
-    }
-    return "unknown";
-}

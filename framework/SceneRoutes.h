@@ -1,23 +1,23 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Scene.h"
 
-// Every scene the game can switch to. The app fills in the factories from its
-// scene table; a route without one logs a line and starts nothing, so scenes
-// can arrive one at a time.
-enum class Route { Map, FindGoods, FindFood, ClearShit, Bath, Digital, Stickers };
-
+// Scene switches by route name ("Map", "Stickers", ...). install() takes every
+// route from the registered scene descriptors; set() lets a test put a
+// stand-in in a route's place. A route without a scene logs a line and
+// starts nothing.
 class SceneRoutes {
 public:
     using Factory = std::function<std::shared_ptr<eng::Scene>()>;
-    static void set(Route route, Factory factory);
-    static bool has(Route route);
-    static std::shared_ptr<eng::Scene> make(Route route);
-    // Replaces the running scene at the next frame; false if the route has no scene yet.
-    static bool go(Route route);
+    // Every registered descriptor's route, and nothing else.
+    static void install();
+    static void set(const std::string& route, Factory factory);
+    static bool has(const std::string& route);
+    static std::shared_ptr<eng::Scene> make(const std::string& route);
+    // Replaces the running scene at the next frame; false if the route has no scene.
+    static bool go(const std::string& route);
     static void clear();
-    // The route's name for log lines, such as "FindFood".
-    static const char* name(Route route);
 };

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "framework/AssetName.h"
+#include "framework/SceneDescriptor.h"
 #include "framework/SceneRoutes.h"
 #include "framework/SharedAssets.h"
 #include "framework/StandInButton.h"
@@ -36,12 +37,10 @@ constexpr const char* kEnglishCard = "mainRes/m_zp/m_en%d.png";
 constexpr const char* kChineseVoice = "music/mu_ch%d.mp3";
 constexpr const char* kEnglishVoice = "music/mu_en%d.mp3";
 constexpr const char* kPopPrefix = "mainRes/m_pop/m_pop%d_";
-constexpr const char* kMusic = "music/zoo_bgm.mp3";
 constexpr int kTiles = 4;
 constexpr int kAnimalFrames = 7;
 constexpr int kFrameFrames = 8;
 constexpr int kPopFrames = 8;
-constexpr int kGames = 5;
 
 const char* const kAnimalKeys[kAnimalCount] = {"m_lh", "m_sz", "m_dx", "m_x",  "m_cjl", "m_ds", "m_xm", "m_tn",
                                                "m_ey", "m_qe", "m_hm", "m_hs", "m_hz",  "m_bm", "m_m",  "m_ml"};
@@ -50,15 +49,13 @@ const eng::Vec2 kAnimalPoints[kAnimalCount] = {
     {192, 208}, {525, 193},  {574, 362},  {196, 526},  {1333, 190}, {1445, 380}, {1856, 172},  {1863, 443},
     {277, 963}, {647, 1095}, {209, 1341}, {854, 1376}, {1695, 856}, {1516, 982}, {1867, 1058}, {1233, 1289}};
 
-// The games each animal may offer, by animal index; a new choice at every pick.
-const std::vector<int> kAnimalGames[kAnimalCount] = {{1, 2}, {}, {4}, {},  {},        {3}, {1, 2}, {},
-                                                     {5},    {}, {4}, {5}, {1, 2, 3}, {5}, {3, 4}, {}};
-
 std::string animalFrame(const std::string& key, int n) {
     return "mainRes/" + key + "/" + key + std::to_string(n) + ".png";
 }
 
-std::vector<std::string> voices() {
+}  // namespace
+
+std::vector<std::string> QXMainScene::voices() {
     std::vector<std::string> out;
     for (int i = 1; i <= kAnimalCount; ++i) {
         out.push_back(assetName(kChineseVoice, i));
@@ -67,27 +64,40 @@ std::vector<std::string> voices() {
     return out;
 }
 
-}  // namespace
+std::vector<std::string> QXMainScene::firstPictures() {
+    std::vector<std::string> out;
+    for (int i = 1; i <= kTiles; ++i) out.push_back(assetName(kTile, i));
+    for (const char* pic : kLoosePictures) out.push_back(pic);
+    for (const char* key : kAnimalKeys) {
+        for (int n = 1; n <= kAnimalFrames; ++n) out.push_back(animalFrame(key, n));
+    }
+    return out;
+}
 
-void QXMainScene::onEntryDone() {
-    // The map hears keys before anything else of its entry runs.
-    addKeyListener();
-    eng::Layer::onEntryDone();
-    touchListener = addTouchListener(true, false, true);
+std::vector<std::string> QXMainScene::laterPictures() {
+    std::vector<std::string> out{kChineseButton, kEnglishButton};
+    for (int n = 1; n <= kFrameFrames; ++n) out.push_back(kFramePrefix + std::to_string(n) + ".png");
+    for (int i = 1; i <= kAnimalCount; ++i) {
+        out.push_back(assetName(kChineseCard, i));
+        out.push_back(assetName(kEnglishCard, i));
+    }
+    for (const SceneDescriptor* game : SceneDescriptor::games()) {
+        for (int n = 1; n <= kPopFrames; ++n) {
+            out.push_back(assetName(kPopPrefix, game->popUp) + std::to_string(n) + ".png");
+        }
+    }
+    return out;
+}
+
+void QXMainScene::build() {
     loadingPic();
     addPoint();
     createScrollView();
-    Director::instance().audio().playMusic(kMusic, true);
 }
 
-void QXMainScene::onExit() {
-    eng::Layer::onExit();
+void QXMainScene::release() {
     Director::instance().events().removeAll();
     if (auto* content = mapContent()) content->removeAllChildren(true);
-    // Let go of the map's sprites now, so the purge below can drop their pictures too.
-    for (auto* list : {&animals, &nameCards, &selectFrames, &selectedAnimals, &pops}) list->clear();
-    touchedAnimal = touchedPop = popAnimal = nullptr;
-    leaveScene(kMusic, voices(), touchListener.get());
 }
 
 eng::Node* QXMainScene::mapContent() const { return scrollView ? scrollView->content() : nullptr; }
@@ -97,39 +107,7 @@ eng::Vec2 QXMainScene::mapPoint(const eng::Touch& touch) const {
 }
 
 void QXMainScene::loadingPic() {
-    // One list, decoded on the cache's workers while the map is built; the
-    // pictures of its first frame are decoded first, together.
-    std::vector<std::string> list;
-    for (int i = 1; i <= kTiles; ++i) list.push_back(assetName(kTile, i));
-    for (const char* pic : kLoosePictures) list.push_back(pic);
     for (const char* key : kAnimalKeys) animalKeys.push_back(key);
-    for (const auto& key : animalKeys) {
-        for (int n = 1; n <= kAnimalFrames; ++n) list.push_back(animalFrame(key, n));
-    }
-    Director::instance().pictures().preloadInBackground(list);
-}
-
-std::vector<std::string> QXMainScene::assetNames() {
-    std::vector<std::string> out;
-    for (int i = 1; i <= kTiles; ++i) out.push_back(assetName(kTile, i));
-    for (const char* pic : kLoosePictures) out.push_back(pic);
-    for (const char* key : kAnimalKeys) {
-        for (int n = 1; n <= kAnimalFrames; ++n) out.push_back(animalFrame(key, n));
-    }
-    out.push_back(kChineseButton);
-    out.push_back(kEnglishButton);
-    for (int n = 1; n <= kFrameFrames; ++n) out.push_back(kFramePrefix + std::to_string(n) + ".png");
-    for (int i = 1; i <= kAnimalCount; ++i) {
-        out.push_back(assetName(kChineseCard, i));
-        out.push_back(assetName(kEnglishCard, i));
-    }
-    for (int g = 1; g <= kGames; ++g) {
-        for (int n = 1; n <= kPopFrames; ++n) out.push_back(assetName(kPopPrefix, g) + std::to_string(n) + ".png");
-    }
-    for (const auto& v : voices()) out.push_back(v);
-    out.push_back(kMusic);
-    out.push_back(SharedAssets::kButtonSound);
-    return out;
 }
 
 void QXMainScene::addPoint() {
@@ -237,7 +215,7 @@ void QXMainScene::onBtn(eng::Node* sender) {
         }
     } else if (sender->tag() == kStickerButton) {
         playEffect(SharedAssets::kButtonSound);
-        SceneRoutes::go(Route::Stickers);
+        SceneRoutes::go("Stickers");
     }
 }
 
@@ -303,7 +281,7 @@ void QXMainScene::on_movie_end(eng::Node* sender) {
     int tag = sender->tag();
     if (tag >= 40 && tag <= 56) {
         createZipai(sender);
-    } else if (tag > kFirstPopTag && tag <= kFirstPopTag + 5) {
+    } else if (gameOf(tag)) {
         scheduleOnce(
             "nextGame", [this](float dt) { nextGame(dt); }, 10.0f);
     }
@@ -350,23 +328,25 @@ void QXMainScene::addGame(float) {
     animals.erase(animals.begin() + static_cast<long>(i));
 
     int index = popAnimal->tag() - kFirstAnimalTag;
-    int game = 0;
+    // The games this animal offers, by pop-up number; a new choice at every pick.
+    std::vector<int> games;
     if (index >= 0 && index < kAnimalCount) {
-        const auto& games = kAnimalGames[index];
-        if (games.size() == 1) {
-            game = games[0];
-        } else if (games.size() == 2) {
-            game = eng::Chance::next() % 2 == 0 ? games[0] : games[1];
-        } else if (games.size() == 3) {
-            game = games[eng::Chance::next() % 3];
+        for (const SceneDescriptor* d : SceneDescriptor::games()) {
+            if (std::count(d->offeredBy.begin(), d->offeredBy.end(), kAnimalKeys[index])) games.push_back(d->popUp);
         }
+    }
+    int game = 0;
+    if (games.size() == 1) {
+        game = games[0];
+    } else if (games.size() > 1) {
+        game = games[eng::Chance::next() % games.size()];
     }
     createPop(game, popAnimal);
 }
 
 void QXMainScene::createPop(int game, const std::shared_ptr<eng::Sprite>& animal) {
     std::shared_ptr<eng::Sprite> pop;
-    if (game >= 1 && game <= 5 && animal) {
+    if (gameOf(kFirstPopTag + game) && animal) {
         eng::Vec2 a = animal->position();
         float ah = animal->contentSize().height;
         pop = addAnimate(a.x + 20, a.y + ah / 2 + 60, 6, kFirstPopTag + game, assetName(kPopPrefix, game), kPopFrames,
@@ -393,11 +373,15 @@ void QXMainScene::nextGame(float) {
         "addGame", [this](float dt) { addGame(dt); }, 1.0f);
 }
 
+const SceneDescriptor* QXMainScene::gameOf(int popTag) {
+    for (const SceneDescriptor* d : SceneDescriptor::games()) {
+        if (kFirstPopTag + d->popUp == popTag) return d;
+    }
+    return nullptr;
+}
+
 void QXMainScene::nextScene(eng::Node* sender) {
     if (!sender) return;
-    static const Route kGames[5] = {Route::FindGoods, Route::FindFood, Route::ClearShit, Route::Bath, Route::Digital};
-    int game = sender->tag() - kFirstPopTag;
-    if (game < 1 || game > 5) return;
     // A game whose scene is not built yet starts nothing.
-    SceneRoutes::go(kGames[game - 1]);
+    if (const SceneDescriptor* game = gameOf(sender->tag())) SceneRoutes::go(game->route);
 }

@@ -19,21 +19,23 @@ public:
     static constexpr int kFirstAnimalTag = 10;  // animal i (from 0) on the map: 10 + i
     static constexpr int kStickerButton = 32;   // the sticker-book button
     static constexpr int kLanguageButton = 33;
-    static constexpr int kFirstPopTag = 100;  // the pop-up of game g (1 … 5): 100 + g
+    static constexpr int kFirstPopTag = 100;  // the pop-up of game g: 100 + g
+    static constexpr const char* kMusic = "music/zoo_bgm.mp3";
 
     using SpriteList = std::vector<std::shared_ptr<eng::Sprite>>;
-
-    std::string className() const override { return "QXMainScene"; }
-    void onEntryDone() override;
-    void onExit() override;
 
     // Construction steps, in this order; createScrollView ends with createBg.
     void loadingPic();
     void addPoint();
     void createScrollView();
     void createBg();
-    // Every picture and sound the map can ask for.
-    static std::vector<std::string> assetNames();
+    // The pictures of the first frame (tiles, trees, the animals' frames), and
+    // those shown later (buttons, frames, name cards, every game's pop-up); the names' voices.
+    static std::vector<std::string> firstPictures();
+    static std::vector<std::string> laterPictures();
+    static std::vector<std::string> voices();
+    // The game whose pop-up has this tag, or null.
+    static const SceneDescriptor* gameOf(int popTag);
 
     void scrolled(eng::ScrollView* view) override;
     void zoomed(eng::ScrollView* view) override;
@@ -66,7 +68,10 @@ public:
     std::shared_ptr<eng::Sprite> touchedAnimal;
     std::shared_ptr<eng::Sprite> touchedPop;
     std::shared_ptr<eng::Sprite> popAnimal;  // carries the pop-up
-    std::shared_ptr<eng::TouchListener> touchListener;
+
+protected:
+    void build() override;
+    void release() override;
 
 private:
     eng::Vec2 mapPoint(const eng::Touch& touch) const;

@@ -28,64 +28,14 @@ constexpr int kMostDigits = 10;
 
 }  // namespace
 
-std::vector<std::string> QXStickerScene::assetNames() {
-    std::vector<std::string> out{kMusic,
-                                 SharedAssets::kButtonSound,
-                                 kPage1Picture,
-                                 kPage2Picture,
-                                 kBackdropPicture,
-                                 kRightArrow,
-                                 kRightArrowPressed,
-                                 kLeftArrow,
-                                 kLeftArrowPressed,
-                                 kDeletePicture,
-                                 kDeletePressed,
-                                 SharedAssets::kHomePicture,
-                                 SharedAssets::kHomePressed,
-                                 kSignPicture};
-    for (char d = '0'; d <= '9'; ++d) out.push_back(digitPicture(d));
-    for (int n = 1; n <= kKinds; ++n) {
-        out.push_back(assetName(kOwnedPicture, n));
-        out.push_back(assetName(kNotOwnedPicture, n));
-        out.push_back(assetName(kPlacedPicture, n));
-    }
-    return out;
-}
-
-void QXStickerScene::preloadPictures() {
-    // What the first frame shows comes first; the rest can be shown later in the visit.
-    std::vector<std::string> list{kPage1Picture, kBackdropPicture, kRightArrow, SharedAssets::kHomePicture};
-    std::vector<std::string> later{kPage2Picture,  kLeftArrow,     kRightArrowPressed,        kLeftArrowPressed,
-                                   kDeletePicture, kDeletePressed, SharedAssets::kHomePressed};
-    bool anyStock = false;
-    for (int n = 1; n <= kKinds; ++n) {
-        bool owned = dm_readint(StoreKeys::stock(n)) >= 1;
-        anyStock |= owned;
-        list.push_back(assetName(owned ? kOwnedPicture : kNotOwnedPicture, n));
-        later.push_back(assetName(owned ? kNotOwnedPicture : kOwnedPicture, n));
-        later.push_back(assetName(kPlacedPicture, n));
-    }
-    (anyStock ? list : later).push_back(kSignPicture);
-    for (char d = '0'; d <= '9'; ++d) (anyStock ? list : later).push_back(digitPicture(d));
-    list.insert(list.end(), later.begin(), later.end());
-    Director::instance().pictures().preloadInBackground(list);
-}
-
-void QXStickerScene::onEntryDone() {
-    eng::Layer::onEntryDone();
-    addKeyListener();
-    touchListener = addTouchListener(true, true, true);
+void QXStickerScene::build() {
     onPage1 = true;
-    preloadPictures();
     createBg();
     createScrollView();
     addStickSp();
-    Director::instance().audio().playMusic(kMusic, true);
 }
 
-void QXStickerScene::onExit() {
-    eng::Layer::onExit();
-    leaveScene(kMusic, {}, touchListener.get());
+void QXStickerScene::release() {
     shelfStickers.clear();
     placed1.clear();
     placed2.clear();
@@ -105,7 +55,8 @@ void QXStickerScene::createBg() {
                                      this, COORD_GL);
     auto left = addBtnAtCenterByTag(kLeftArrowX, kArrowY, kArrowZ, kLeftArrowTag, kLeftArrow, kLeftArrowPressed, this,
                                     COORD_GL);
-    addHomeButton(kHomeTag);
+    // No reward screen here, so home works at any moment.
+    addHomeButton(kHomeTag, true);
     for (const auto& bg : {bg1, bg2}) {
         if (!bg) continue;
         // A sticker over a page's edge shows on its own page only.
@@ -381,7 +332,7 @@ void QXStickerScene::placeDeleteButton(eng::Node* button, const eng::Sprite& pag
 }
 
 void QXStickerScene::onBtn(eng::Node* sender) {
-    // No reward screen here, so the base body is not needed.
+    BasicLayer::onBtn(sender);
     if (!sender) return;
     // A button took a touch that began while another never ended: that one ends first.
     endOpenTouch();
@@ -399,9 +350,6 @@ void QXStickerScene::onBtn(eng::Node* sender) {
         case kRightArrowTag:
         case kLeftArrowTag:
             slide(sender->tag());
-            break;
-        case kHomeTag:
-            goHome();
             break;
         default:
             break;
@@ -432,8 +380,6 @@ void QXStickerScene::moveEnd(eng::Node*) {
     }
     sliding = false;
 }
-
-void QXStickerScene::on_movie_end(eng::Node*) {}
 
 // Restores the placed stickers, page by page, kind by kind, record by record.
 void QXStickerScene::addStickSp() {

@@ -91,13 +91,6 @@ public:
 
     using SpriteList = std::vector<std::shared_ptr<eng::Sprite>>;
 
-    // Every picture and sound the book can ask for.
-    static std::vector<std::string> assetNames();
-
-    std::string className() const override { return "QXStickerScene"; }
-    void onEntryDone() override;
-    void onExit() override;
-
     void createBg();
     void createScrollView();
 
@@ -109,7 +102,6 @@ public:
     void touchEnded(const eng::Touch& touch) override;
 
     void onBtn(eng::Node* sender) override;
-    void on_movie_end(eng::Node* sender) override;
     void moveEnd(eng::Node* sender);
     void deleteSp(float dt);
     // Shows the stock left of sticker tag - 400 on its shelf entry.
@@ -139,7 +131,6 @@ public:
     eng::Vec2 beginInShelf;
     eng::Vec2 beginLocation;
     bool mayPick = false;
-    std::shared_ptr<eng::TouchListener> touchListener;
     bool onPage1 = false;
     std::shared_ptr<eng::Sprite> dragSource;
     eng::Vec2 activeStart;
@@ -179,5 +170,8 @@ private:
     void showStock(int sticker, int stock);
     // The record number this visit knows a placed sticker by; 0 when none.
     int ownRecord(const eng::Sprite* sticker) const;
-    void preloadPictures();
+
+protected:
+    void build() override;
+    void release() override;
 };

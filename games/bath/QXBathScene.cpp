@@ -20,14 +20,6 @@ std::vector<std::string> framesOf(const std::string& prefix, int count) {
     return out;
 }
 
-// The picture the water's particles are drawn with, as the description names it.
-std::string waterPicture() {
-    std::string path = eng::Files::fullPath(QXBathScene::kWater);
-    if (path.empty()) return {};
-    auto desc = eng::PropertyList::load(path);
-    return desc ? desc->text("texture") : std::string();
-}
-
 }  // namespace
 
 eng::Vec2 QXBathScene::animalCentre(int animal) {
@@ -54,64 +46,16 @@ std::vector<std::string> QXBathScene::animalFrames() {
     return out;
 }
 
-std::vector<std::string> QXBathScene::assetNames() {
-    std::vector<std::string> out{kMusic,
-                                 kBathSound,
-                                 kWrongSound,
-                                 SharedAssets::kButtonSound,
-                                 kBackground,
-                                 kBoard,
-                                 kShower,
-                                 kTub,
-                                 kTubFront,
-                                 kChoiceButton,
-                                 kChoicePressed,
-                                 SharedAssets::kHomePicture,
-                                 SharedAssets::kHomePressed,
-                                 kWater};
-    for (const char* call : kAnimalCalls) out.emplace_back(call);
-    for (int d = 0; d <= kPlaceholderPicture; ++d) out.push_back(digitPicture(kSumDigits, d));
-    for (int d = 0; d <= 9; ++d) out.push_back(digitPicture(kChoiceDigits, d));
-    if (auto drop = waterPicture(); !drop.empty()) out.push_back(drop);
-    for (const auto& f : animalFrames()) out.push_back(f);
-    return out;
-}
-
-void QXBathScene::onEntryDone() {
-    eng::Layer::onEntryDone();
-    addKeyListener();
-    // Claims every touch but is only enabled while the water runs.
-    touchListener = addTouchListener(true, true, true);
+void QXBathScene::build() {
     addDwVec();
     addBg();
     startTime1();
-    eng::Director::instance().audio().playMusic(kMusic, true);
-}
-
-void QXBathScene::onExit() {
-    eng::Layer::onExit();
-    std::vector<std::string> effects{kBathSound, kWrongSound};
-    for (const char* call : kAnimalCalls) effects.emplace_back(call);
-    leaveScene(kMusic, effects, touchListener.get());
 }
 
 void QXBathScene::addDwVec() {
     animalPoints.clear();
     for (int n = 0; n < kAnimals; ++n) animalPoints.push_back(animalCentre(n));
     animalOrder = getRandValue(kAnimals);
-
-    // One preload on the cache's workers, in the background, so no animation
-    // decodes a picture during play: what the first frame shows comes first.
-    std::vector<std::string> first{kBackground, SharedAssets::kHomePicture, SharedAssets::kHomePressed, kBoard};
-    for (int d = 0; d <= kPlaceholderPicture; ++d) first.push_back(digitPicture(kSumDigits, d));
-    for (const char* p : {kShower, kTub, kTubFront, kChoiceButton, kChoicePressed}) first.emplace_back(p);
-    for (int d = 0; d <= 9; ++d) first.push_back(digitPicture(kChoiceDigits, d));
-    if (!animalOrder.empty()) {
-        for (const auto& f : framesOf(framePrefix(animalOrder[0].asInt(), "xh"), kWaitingFrames)) first.push_back(f);
-    }
-    if (auto drop = waterPicture(); !drop.empty()) first.push_back(drop);
-    for (const auto& f : animalFrames()) first.push_back(f);
-    eng::Director::instance().pictures().preloadInBackground(first);
 }
 
 void QXBathScene::addBg() {
@@ -233,7 +177,8 @@ void QXBathScene::enableChoices(bool enable) {
 
 void QXBathScene::onBtn(eng::Node* sender) {
     BasicLayer::onBtn(sender);
-    if (!sender || !inputEnabled) return;
+    // The base has taken the home button; every other button is a choice.
+    if (!sender || !inputEnabled || sender->tag() == kHomeTag) return;
     int t = sender->tag();
     if (t - kChoiceTagOffset == answer) {
         if (touchListener && !touchListener->enabled()) touchListener->setEnabled(true);
@@ -255,8 +200,6 @@ void QXBathScene::onBtn(eng::Node* sender) {
         enableChoices(false);
         scheduleOnce(
             "happy", [this](float dt) { happy(dt); }, kBathSeconds);
-    } else if (t == kHomeTag) {
-        goHome();
     } else {
         playEffect(kWrongSound);
         enableChoices(false);
@@ -273,7 +216,6 @@ void QXBathScene::happy(float) {
 }
 
 void QXBathScene::on_movie_end(eng::Node* sender) {
-    BasicLayer::on_movie_end(sender);
     if (sender) animalDone(sender->tag(), sender);
 }
 

@@ -92,16 +92,10 @@ public:
     static constexpr int kPlusPicture = 10, kMinusPicture = 11, kEqualsPicture = 12, kPlaceholderPicture = 13;
     static constexpr const char* kWater = "falls.plist";
 
-    // Every picture, particle description and sound the scene can ask for.
-    static std::vector<std::string> assetNames();
     // The 160 animal frames: per animal, wrong-answer, happy and waiting frames.
     static std::vector<std::string> animalFrames();
     // A frame sequence's prefix for animal n (0..2): "waiting" "_xh", "happy" "_dd", "wrong" "_dc".
     static std::string framePrefix(int animal, const char* state);
-
-    std::string className() const override { return "QXBathScene"; }
-    void onEntryDone() override;
-    void onExit() override;
 
     void addDwVec();
     void addBg();
@@ -125,9 +119,9 @@ public:
     std::shared_ptr<eng::Sprite> shower;
     std::shared_ptr<eng::ParticleSystem> water;
     std::shared_ptr<eng::Sprite> tub;
-    std::shared_ptr<eng::TouchListener> touchListener;
 
 protected:
+    void build() override;
     bool touchBegan(const eng::Touch& t) override;
     void touchMoved(const eng::Touch& t) override;
 

@@ -15,16 +15,6 @@ using eng::Director;
 
 namespace {
 
-constexpr const char* kWalk = "p";
-constexpr const char* kSquat = "l";
-constexpr const char* kDropping = "bb";
-
-void addFrames(std::vector<std::string>& out, const std::string& prefix, int frames) {
-    for (int n = 1; n <= frames; ++n) out.push_back(prefix + std::to_string(n) + ".png");
-}
-
-bool isPicture(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0; }
-
 // What a finger touches of a node: a dropping where it is drawn, the reward's
 // menu by its button (the menu itself has no size).
 eng::Rect touchBox(const eng::Node& n) {
@@ -40,56 +30,23 @@ std::string QXClearShitScene::framePrefix(int which, const char* kind) {
     return "clearRes/c_dw" + n + "/c_dw" + n + "_" + kind + "/c_dw" + n + "_" + kind;
 }
 
-std::vector<std::string> QXClearShitScene::pictureNames() {
-    std::vector<std::string> out{kBackground, SharedAssets::kHomePicture, SharedAssets::kHomePressed};
-    for (int a = 0; a < kAnimals; ++a) addFrames(out, framePrefix(a, kWalk), kWalkFrames);
-    for (int a = 0; a < kAnimals; ++a) {
-        addFrames(out, framePrefix(a, kSquat), kSquatFrames);
-        addFrames(out, framePrefix(a, kDropping), kDroppingFrames);
-    }
-    addFrames(out, kHandPrefix, kHandFrames);
-    // The reward opens during play, so its pictures are decoded now too.
-    for (const auto& name : BasicLayer::rewardAssetNames()) {
-        if (isPicture(name)) out.push_back(name);
-    }
-    return out;
-}
-
-std::vector<std::string> QXClearShitScene::assetNames() {
-    std::vector<std::string> out;
-    for (auto& name : pictureNames()) {
-        // The reward's own names are catalogued with the reward screen.
-        if (name.rfind("wonderful/", 0) != 0) out.push_back(std::move(name));
-    }
-    out.emplace_back(kMusic);
-    out.emplace_back(SharedAssets::kButtonSound);
-    return out;
-}
-
 int QXClearShitScene::levelFor(int count) {
     if (count <= 5) return 1;
     if (count <= 9) return 2;
     return 3;
 }
 
-void QXClearShitScene::onEntryDone() {
-    eng::Layer::onEntryDone();
-    addKeyListener();
+void QXClearShitScene::build() {
     // Touches wait until the first animal has left the field.
-    touchListener = addTouchListener(true, false, true);
     touchListener->setEnabled(false);
-    Director::instance().pictures().preloadInBackground(pictureNames());
     addPointArr();
     createBg();
-    Director::instance().audio().playMusic(kMusic, true);
 }
 
-void QXClearShitScene::onExit() {
-    eng::Layer::onExit();
+void QXClearShitScene::release() {
     droppings.clear();
     animalSprite.reset();
     pressedNode.reset();
-    leaveScene(kMusic, {}, touchListener.get());
 }
 
 void QXClearShitScene::addPointArr() {
@@ -200,7 +157,6 @@ void QXClearShitScene::addBB(float) {
 }
 
 void QXClearShitScene::on_movie_end(eng::Node* sender) {
-    BasicLayer::on_movie_end(sender);
     if (!sender) return;
     int t = sender->tag();
     if (t >= kFirstDroppingTag && t <= kLastDroppingTag) {
@@ -233,7 +189,7 @@ void QXClearShitScene::touchEnded(const eng::Touch& touch) {
     if (!pressed || pressed->parent() != this || !touchBox(*pressed).contains(touch.location)) return;
 
     if (!inputEnabled) {
-        if (rewardDone) SceneRoutes::go(Route::Map);
+        if (rewardDone) SceneRoutes::go("Map");
         return;
     }
     if (droppings.empty()) return;
@@ -268,9 +224,4 @@ void QXClearShitScene::touchEnded(const eng::Touch& touch) {
 void QXClearShitScene::gameOver() {
     eng::Log::print("%s", kGameOverLine);
     wonderful(levelFor(dropCount));
-}
-
-void QXClearShitScene::onBtn(eng::Node* sender) {
-    BasicLayer::onBtn(sender);
-    if (sender && inputEnabled && sender->tag() == kHomeTag) goHome();
 }

@@ -58,18 +58,13 @@ public:
     static constexpr const char* kHandPrefix = "shouzhi";
     static constexpr const char* kGameOverLine = "游戏结束";
 
-    // Frame prefix of animal 0..2: kind "p" walks, "l" squats, "bb" is its dropping.
+    // Frame prefix of animal 0..2 and kind: it walks, squats, or it is its dropping.
+    static constexpr const char* kWalk = "p";
+    static constexpr const char* kSquat = "l";
+    static constexpr const char* kDropping = "bb";
     static std::string framePrefix(int animal, const char* kind);
-    // Every picture the scene shows, those of the first frame first; entry preloads them.
-    static std::vector<std::string> pictureNames();
-    // Every picture and sound the scene can ask for.
-    static std::vector<std::string> assetNames();
     // The reward level for the stage being played when the game ends.
     static int levelFor(int dropCount);
-
-    std::string className() const override { return "QXClearShitScene"; }
-    void onEntryDone() override;
-    void onExit() override;
 
     void addPointArr();
     void createBg();
@@ -79,9 +74,7 @@ public:
     void addBB(float dt);
     void on_movie_end(eng::Node* sender) override;
     void gameOver();
-    void onBtn(eng::Node* sender) override;
 
-    std::shared_ptr<eng::TouchListener> touchListener;
     std::array<std::vector<eng::Vec2>, kAnimals> walkSpots;
     std::array<std::vector<eng::Vec2>, kAnimals> dropSpots;
     std::vector<int> spotOrder;                           // spots of the stage not used yet
@@ -95,6 +88,8 @@ public:
     int hintSteps = 0;
 
 protected:
+    void build() override;
+    void release() override;
     bool touchBegan(const eng::Touch& touch) override;
     void touchEnded(const eng::Touch& touch) override;
 

@@ -16,67 +16,14 @@ namespace {
 const eng::Color kBlack(0, 0, 0, 1);
 const eng::Color kRed(1, 0, 0, 1);
 
-std::string animalFrame(int picture, int frame) {
-    return assetName(QXDigitalScene::kAnimalFrames, picture + 1, picture + 1) + std::to_string(frame) + ".png";
-}
-
-bool isPicture(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0; }
-
-// The stars' own picture, named inside their description.
-std::string starPicture() {
-    std::string path = eng::Files::fullPath(SharedAssets::kStarBurst);
-    if (path.empty()) return {};
-    auto desc = eng::PropertyList::load(path);
-    return desc ? desc->text("texture") : std::string();
-}
-
 }  // namespace
 
-std::vector<std::string> QXDigitalScene::assetNames() {
-    std::vector<std::string> out{kMusic,
-                                 SharedAssets::kPassSound,
-                                 SharedAssets::kButtonSound,
-                                 SharedAssets::kStarBurst,
-                                 SharedAssets::kHomePicture,
-                                 SharedAssets::kHomePressed};
-    for (int p = 0; p < kPictures; ++p) {
-        out.push_back(assetName(kDotsPicture, p + 1));
-        out.push_back(assetName(kFinishedPicture, p + 1));
-        out.push_back(assetName(kBackgroundPicture, p + 1));
-        for (int f = 1; f <= kAnimals[p].frames; ++f) out.push_back(animalFrame(p, f));
-        out.emplace_back(kAnimals[p].sound);
-    }
-    return out;
+std::string QXDigitalScene::animalFrame(int picture, int frame) {
+    return assetName(kAnimalFrames, picture + 1, picture + 1) + std::to_string(frame) + ".png";
 }
 
-std::vector<std::string> QXDigitalScene::picturesToPreload(const std::vector<int>& play) {
-    std::vector<std::string> list;
-    if (!play.empty()) list.push_back(assetName(kDotsPicture, play.front() + 1));
-    list.emplace_back(SharedAssets::kHomePicture);
-    list.emplace_back(SharedAssets::kHomePressed);
-    if (auto stars = starPicture(); !stars.empty()) list.push_back(stars);
-    for (size_t i = 0; i < play.size(); ++i) {
-        int p = play[i];
-        if (p < 0 || p >= kPictures) continue;
-        if (i > 0) list.push_back(assetName(kDotsPicture, p + 1));
-        list.push_back(assetName(kFinishedPicture, p + 1));
-        list.push_back(assetName(kBackgroundPicture, p + 1));
-        for (int f = 1; f <= kAnimals[p].frames; ++f) list.push_back(animalFrame(p, f));
-    }
-    for (const auto& name : rewardAssetNames()) {
-        if (isPicture(name)) list.push_back(name);
-    }
-    return list;
-}
-
-void QXDigitalScene::onEntryDone() {
-    eng::Layer::onEntryDone();
-    addKeyListener();
-    addTouchListener(true, true, true);
+void QXDigitalScene::build() {
     for (const auto& v : getRandValue(kPictures)) order.push_back(v.asInt());
-    // Decoded on the workers in play order while the first picture shows, so no
-    // animation decodes a picture during play.
-    eng::Director::instance().pictures().preloadInBackground(picturesToPreload(order));
     points.reserve(kDots);
     lineNode = eng::DrawNode::create();
     addChild(lineNode, kLineZ);
@@ -85,16 +32,11 @@ void QXDigitalScene::onEntryDone() {
     addBg();
     startTime1();
     addHomeButton(kHomeTag);
-    eng::Director::instance().audio().playMusic(kMusic, true);
 }
 
-void QXDigitalScene::onExit() {
-    eng::Layer::onExit();
+void QXDigitalScene::release() {
     lineNode.reset();
     guideNode.reset();
-    std::vector<std::string> effects;
-    for (const auto& a : kAnimals) effects.emplace_back(a.sound);
-    leaveScene(kMusic, effects, nullptr);
 }
 
 void QXDigitalScene::addVec() {
@@ -205,14 +147,7 @@ void QXDigitalScene::addDw(float) {
             "animalDone", [this](float) { animalDone(); }, static_cast<float>(animalFrames) * 0.1f);
 }
 
-void QXDigitalScene::onBtn(eng::Node* sender) {
-    BasicLayer::onBtn(sender);
-    if (!sender || !inputEnabled) return;
-    if (sender->tag() == kHomeTag) goHome();
-}
-
 void QXDigitalScene::on_movie_end(eng::Node* sender) {
-    BasicLayer::on_movie_end(sender);
     if (sender && sender->tag() == kAnimalTag) animalDone();
 }
 

@@ -72,15 +72,8 @@ public:
          {497.02f, 159.36f}, {454.09f, 181.33f}, {453.09f, 276.17f}, {417.16f, 239.23f}, {404.17f, 255.21f}},
     };
 
-    // Every picture, particle description and sound the scene can ask for.
-    static std::vector<std::string> assetNames();
-    // The pictures of one visit in the order they are first shown, the
-    // pictures in `play` order (the reward screen's come last).
-    static std::vector<std::string> picturesToPreload(const std::vector<int>& play);
-
-    std::string className() const override { return "QXDigitalScene"; }
-    void onEntryDone() override;
-    void onExit() override;
+    // Frame `frame` (from 1) of picture `picture`'s animal.
+    static std::string animalFrame(int picture, int frame);
 
     void addVec();
     bool pointInRange(eng::Vec2 location) const;
@@ -89,7 +82,6 @@ public:
     void addBg();
     void finish(float dt);
     void addDw(float dt);
-    void onBtn(eng::Node* sender) override;
     void on_movie_end(eng::Node* sender) override;
     // The animal has played: the next picture, or the reward after the last.
     void animalDone();
@@ -108,6 +100,8 @@ public:
     bool celebrating = false;
 
 protected:
+    void build() override;
+    void release() override;
     bool touchBegan(const eng::Touch& touch) override;
     void touchMoved(const eng::Touch& touch) override;
     void touchEnded(const eng::Touch& touch) override;

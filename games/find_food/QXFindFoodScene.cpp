@@ -21,40 +21,6 @@ namespace {
 const eng::Color kRed(1, 0, 0, 1);
 const eng::Color kGreen(0, 1, 0, 1);
 
-// The frame prefixes name the animal's number in every place they hold a %d.
-std::string numbered(const char* pattern, int n) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, pattern, n, n, n);
-    return buf;
-}
-
-std::string digitPicture(int digit) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s%d.png", QXFindFoodScene::kDigitStem, digit);
-    return buf;
-}
-
-void addFrames(std::vector<std::string>& out, const std::string& prefix, int count) {
-    for (int i = 1; i <= count; ++i) out.push_back(prefix + std::to_string(i) + ".png");
-}
-
-// Every picture of a game, the map it opens on and the top bar first.
-std::vector<std::string> pictureNames(int firstBg) {
-    using S = QXFindFoodScene;
-    std::vector<std::string> out{assetName(S::kBackground, firstBg + 1)};
-    for (int n = 0; n < 3; ++n) addFrames(out, numbered(S::kIdlePrefix, n + 1), S::kIdleFrames);
-    for (int n = 0; n < 3; ++n) addFrames(out, numbered(S::kCarrierPrefix, n + 1), S::kCarrierFrames);
-    out.insert(out.end(), {S::kClockFrame, S::kColon, digitPicture(0), digitPicture(1), SharedAssets::kHomePicture,
-                           S::kTrack, S::kBar, S::kStarOff});
-    for (int d = 2; d <= 9; ++d) out.push_back(digitPicture(d));
-    out.insert(out.end(), {SharedAssets::kHomePressed, S::kStarOn});
-    for (int n = 0; n < 3; ++n) addFrames(out, numbered(S::kHappyPrefix, n + 1), S::kHappyFrames);
-    for (int b = 0; b < 3; ++b) {
-        if (b != firstBg) out.push_back(assetName(S::kBackground, b + 1));
-    }
-    return out;
-}
-
 // Where a node with this tag can be touched: a menu has no size of its own, its button has.
 Rect touchBox(const eng::Node& n) {
     if (auto button = n.childByTag(n.tag())) return n.toParent().apply(button->boundingBox());
@@ -62,6 +28,18 @@ Rect touchBox(const eng::Node& n) {
 }
 
 }  // namespace
+
+std::string QXFindFoodScene::numbered(const char* pattern, int n) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, pattern, n, n, n);
+    return buf;
+}
+
+std::string QXFindFoodScene::digitPicture(int digit) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%d.png", kDigitStem, digit);
+    return buf;
+}
 
 const QXFindFoodScene::RoadMap& QXFindFoodScene::roadMap(int which) {
     static const RoadMap kMaps[3] = {
@@ -82,16 +60,7 @@ const QXFindFoodScene::RoadMap& QXFindFoodScene::roadMap(int which) {
     return kMaps[which < 0 || which > 2 ? 0 : which];
 }
 
-std::vector<std::string> QXFindFoodScene::assetNames() {
-    std::vector<std::string> out = pictureNames(0);
-    out.insert(out.end(), {kMusic, kAnimalSounds[0], kAnimalSounds[1], kAnimalSounds[2], SharedAssets::kButtonSound});
-    return out;
-}
-
-void QXFindFoodScene::onEntryDone() {
-    eng::Layer::onEntryDone();
-    addKeyListener();
-    touchListener = addTouchListener(true, true, true);
+void QXFindFoodScene::build() {
     inputEnabled = true;
     pathNode = eng::DrawNode::create();
     addChild(pathNode, kPathZ);
@@ -101,29 +70,13 @@ void QXFindFoodScene::onEntryDone() {
 
     bgOrder.clear();
     for (const auto& v : getRandValue(kStages)) bgOrder.push_back(v.asInt());
-    // Decoded on the workers while play starts, the first map first, so no walk or
-    // happy animation decodes a picture on this thread; the reward's follow.
-    auto pictures = pictureNames(bgOrder.empty() ? 0 : bgOrder[0]);
-    for (const auto& n : rewardAssetNames()) {
-        if (n.ends_with(".png")) pictures.push_back(n);
-    }
-    Director::instance().pictures().preloadInBackground(pictures);
 
     addBg();
     addTime(kClockSeconds, 0);
     startTime();
-    Director::instance().audio().playMusic(kMusic, true);
 }
 
-void QXFindFoodScene::onExit() {
-    eng::Layer::onExit();
-    stopTime();
-    // Our own references would keep the carrier's and animals' frames in the cache past the leave.
-    walker = nullptr;
-    animals.clear();
-    progressBar = nullptr;
-    leaveScene(kMusic, {kAnimalSounds[0], kAnimalSounds[1], kAnimalSounds[2]}, touchListener.get());
-}
+void QXFindFoodScene::release() { stopTime(); }
 
 // ---- the field and the animals ----
 
@@ -231,7 +184,7 @@ void QXFindFoodScene::touchEnded(const eng::Touch& t) {
     Vec2 end = t.location;
     if (!inputEnabled) {
         auto pressed = pressedNode.lock();
-        if (rewardDone && pressed && touchBox(*pressed).contains(end)) SceneRoutes::go(Route::Map);
+        if (rewardDone && pressed && touchBox(*pressed).contains(end)) SceneRoutes::go("Map");
         return;
     }
     if (!moved || !ready || !walker) return;
@@ -307,7 +260,6 @@ void QXFindFoodScene::nextGame(eng::Node* sprite) {
 }
 
 void QXFindFoodScene::on_movie_end(eng::Node* sender) {
-    BasicLayer::on_movie_end(sender);
     if (!sender || sender->tag() != kHappyTag) return;
     if (!foodOrder.empty()) {
         nextGame(sender);
@@ -336,7 +288,8 @@ void QXFindFoodScene::addTime(int secondsToRun, int) {
     for (int i = 0; i < 4; ++i) {
         addPicAtCenter(kDigitAt[i].x, kDigitAt[i].y, kClockZ, tags[i], digitPicture(digits[i]), this, COORD_GL);
     }
-    addHomeButton(kHomeTag);
+    // The home button works at any moment, even once the game has ended.
+    addHomeButton(kHomeTag, true);
     addProgress();
 }
 
@@ -428,10 +381,4 @@ void QXFindFoodScene::gameOver() {
     if (ended) return;
     ended = true;
     wonderful(stars);
-}
-
-void QXFindFoodScene::onBtn(eng::Node* sender) {
-    BasicLayer::onBtn(sender);
-    // The home button works at any moment, even once the game has ended.
-    if (sender && sender->tag() == kHomeTag) goHome();
 }

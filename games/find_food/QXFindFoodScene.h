@@ -87,13 +87,10 @@ public:
         eng::Vec2 start;
     };
     static const RoadMap& roadMap(int bgIndex);
-
-    // Every picture, frame and sound the scene can ask for.
-    static std::vector<std::string> assetNames();
-
-    std::string className() const override { return "QXFindFoodScene"; }
-    void onEntryDone() override;
-    void onExit() override;
+    // A frame prefix with the animal's number n in every place the pattern holds a %d.
+    static std::string numbered(const char* pattern, int n);
+    // The clock's picture of a digit.
+    static std::string digitPicture(int digit);
 
     // The field and the animals.
     void addRect();
@@ -116,9 +113,7 @@ public:
     void addProgressF(float divisor, int multiplier, float amount);
     void progressFinish();
     void gameOver();
-    void onBtn(eng::Node* sender) override;
 
-    std::shared_ptr<eng::TouchListener> touchListener;
     eng::Vec2 curPoint;
     eng::Vec2 prevPoint;
     std::shared_ptr<eng::DrawNode> pathNode;
@@ -147,6 +142,8 @@ public:
     bool ended = false;
 
 protected:
+    void build() override;
+    void release() override;
     bool touchBegan(const eng::Touch& t) override;
     void touchMoved(const eng::Touch& t) override;
     void touchEnded(const eng::Touch& t) override;

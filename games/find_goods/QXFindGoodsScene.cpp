@@ -16,7 +16,6 @@
 
 namespace {
 
-const char* const kMusic = "music/zoo_game1_bgm.mp3";
 const char* const kTray = "findRes/f_pic1.png";
 const char* const kPanel = "findRes/f_dt.png";
 const char* const kItem = "findRes/f_pic%d_%d.png";
@@ -48,8 +47,9 @@ const std::vector<eng::Vec2> kItemCentres[3] = {
 
 int targetTag(int level, int item) { return 10 * (level + 1) + item; }
 
-// Every picture one level shows, so that they decode together on the cache's workers.
-std::vector<std::string> levelPictures(int level) {
+}  // namespace
+
+std::vector<std::string> QXFindGoodsScene::levelPictures(int level) {
     const Picture& pic = kPictures[level];
     std::vector<std::string> out{pic.background, kTray, kPanel, SharedAssets::kHomePicture, SharedAssets::kHomePressed};
     for (int k = 1; k <= pic.items; ++k) {
@@ -61,37 +61,7 @@ std::vector<std::string> levelPictures(int level) {
     return out;
 }
 
-}  // namespace
-
-std::vector<std::string> QXFindGoodsScene::assetNames() {
-    std::vector<std::string> out{
-        kMusic, SharedAssets::kPassSound,   SharedAssets::kButtonSound, SharedAssets::kStarBurst, kTray,
-        kPanel, SharedAssets::kHomePicture, SharedAssets::kHomePressed};
-    for (int which = 0; which < 3; ++which) {
-        const Picture& pic = kPictures[which];
-        out.emplace_back(pic.background);
-        for (int k = 1; k <= pic.items; ++k) {
-            out.push_back(assetName(kItem, which + 1, k));
-            out.push_back(assetName(kItemPressed, which + 1, k));
-            out.push_back(assetName(pic.unfound, k));
-            out.push_back(assetName(pic.found, k));
-        }
-    }
-    return out;
-}
-
-void QXFindGoodsScene::onEntryDone() {
-    eng::Layer::onEntryDone();
-    // All play goes through the item buttons: no touch listener of our own.
-    addKeyListener();
-    eng::Director::instance().audio().playMusic(kMusic, true);
-    createBg();
-}
-
-void QXFindGoodsScene::onExit() {
-    eng::Layer::onExit();
-    leaveScene(kMusic, {}, nullptr);
-}
+void QXFindGoodsScene::build() { createBg(); }
 
 void QXFindGoodsScene::addPointArr(int which) {
     pointArr.clear();
@@ -103,7 +73,6 @@ void QXFindGoodsScene::createBg() {
     startTime1();
     level = TimeSeededPick::below(3);
     addPointArr(level);
-    eng::Director::instance().pictures().preloadInBackground(levelPictures(level));
     // Nothing acts until the tray is up.
     inputEnabled = false;
 
@@ -195,10 +164,6 @@ void QXFindGoodsScene::onBtn(eng::Node* sender) {
     BasicLayer::onBtn(sender);
     if (!sender || !inputEnabled) return;
     int t = sender->tag();
-    if (t == kHomeTag) {
-        goHome();
-        return;
-    }
     if (t < kFirstItemTag || t > kLastItemTag) return;
     int k = t % 10;
 
@@ -226,7 +191,5 @@ void QXFindGoodsScene::onBtn(eng::Node* sender) {
         scheduleOnce(
             "gameOver", [this](float dt) { gameOver(dt); }, 1.0f);
 }
-
-void QXFindGoodsScene::on_movie_end(eng::Node* sender) { BasicLayer::on_movie_end(sender); }
 
 void QXFindGoodsScene::gameOver(float) { wonderful(StarRule::levelForSeconds(stopTime1())); }

@@ -21,12 +21,10 @@ public:
     static constexpr int kLastItemTag = 49;
     static constexpr int kHintTagOffset = 10;  // the pulsing copy of item button t: t + 10
 
-    // Every picture, particle description and sound the scene can ask for.
-    static std::vector<std::string> assetNames();
-
-    std::string className() const override { return "QXFindGoodsScene"; }
-    void onEntryDone() override;
-    void onExit() override;
+    static constexpr const char* kMusic = "music/zoo_game1_bgm.mp3";
+    static constexpr int kLevels = 3;
+    // Every picture level 0 … 2 shows, its background first.
+    static std::vector<std::string> levelPictures(int level);
 
     void createBg();
     void addPointArr(int level);
@@ -34,7 +32,6 @@ public:
     void tiShi(float dt);
     void scaleEnd(eng::Node* node);
     void onBtn(eng::Node* sender) override;
-    void on_movie_end(eng::Node* sender) override;
     void gameOver(float dt);
 
     // Panels' pictures still unfound, and the item buttons still to find, in item order.
@@ -42,4 +39,7 @@ public:
     std::vector<std::shared_ptr<eng::ButtonMenu>> menuVec;
     std::vector<eng::Vec2> pointArr;  // item centres of the chosen picture
     int level = 0;                    // which picture, 0..2
+
+protected:
+    void build() override;
 };

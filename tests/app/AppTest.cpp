@@ -6,6 +6,7 @@
 #include "FixturePictures.h"
 #include "Harness.h"
 #include "ProbeLayer.h"
+#include "Routes.h"
 #include "app/ZooApp.h"
 #include "engine/CallBack.h"
 #include "engine/Director.h"

@@ -6,10 +6,10 @@
 
 #include "GameFixture.h"
 #include "ProbeLayer.h"
-#include "app/SceneTable.h"
 #include "engine/Chance.h"
 #include "engine/Files.h"
 #include "framework/BasicLayer.h"
+#include "framework/SceneDescriptor.h"
 #include "framework/SceneRoutes.h"
 #include "map/QXMainScene.h"
 #include "store/Store.h"
@@ -19,8 +19,8 @@ namespace {
 std::set<std::string> catalogue() {
     std::set<std::string> all;
     for (const auto& n : BasicLayer::rewardAssetNames()) all.insert(n);
-    for (const auto& scene : SceneTable::entries()) {
-        for (const auto& n : scene.assetNames()) all.insert(n);
+    for (const SceneDescriptor* scene : SceneDescriptor::all()) {
+        for (const auto& n : scene->assetNames()) all.insert(n);
     }
     return all;
 }

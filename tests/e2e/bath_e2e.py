@@ -15,8 +15,11 @@ import shutil
 import sys
 import tempfile
 
-from zoo_driver import BATH, FRAME, Failure, Zoo, check, enter_game, layer, leave_reward, main, pool_of, \
+from zoo_driver import FRAME, Failure, Zoo, check, enter_game, layer, leave_reward, main, pool_of, \
     sticker_stock, stars
+
+# The pop-up tag of the bath on the map.
+BATH = 104
 
 SHOWER, WATER, HOME = 7, 10, 200
 FIRST, SIGN, SECOND, PLACEHOLDER, ANSWER = 1, 2, 3, 5, 11

@@ -14,8 +14,11 @@ import shutil
 import sys
 import tempfile
 
-from zoo_driver import CLEAR_DROPPINGS, Failure, Zoo, check, enter_game, find, layer, leave_reward, main, pool_of, \
+from zoo_driver import Failure, Zoo, check, enter_game, find, layer, leave_reward, main, pool_of, \
     read_store, stars, sticker_stock
+
+# The pop-up tag of clear the droppings on the map.
+CLEAR_DROPPINGS = 103
 
 ANIMAL, HAND = 1, 40
 FIRST_DROPPING, LAST_DROPPING = 10, 29

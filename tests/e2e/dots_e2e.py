@@ -14,8 +14,11 @@ import shutil
 import sys
 import tempfile
 
-from zoo_driver import DOTS, FRAME, Zoo, check, check_game_trace, check_one_sticker, enter_game, find, layer, \
+from zoo_driver import FRAME, Zoo, check, check_game_trace, check_one_sticker, enter_game, find, layer, \
     leave_reward, main, stars
+
+# The pop-up tag of connect the dots on the map.
+DOTS = 105
 
 # Our own copy of the game's tables: the dots in joining order, where each
 # animal plays, its frame count and its sound.

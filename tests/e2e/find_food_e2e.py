@@ -16,8 +16,11 @@ import shutil
 import sys
 import tempfile
 
-from zoo_driver import FIND_FOOD, Zoo, check, check_game_trace, check_one_sticker, enter_game, find, layer, \
+from zoo_driver import Zoo, check, check_game_trace, check_one_sticker, enter_game, find, layer, \
     leave_reward, main, stars, sticker_stock
+
+# The pop-up tag of feed the animals on the map.
+FIND_FOOD = 102
 
 # The roads of the three maps (x, y, width, height from the bottom left), by background number.
 ROADS = {

@@ -12,8 +12,11 @@ import shutil
 import sys
 import tempfile
 
-from zoo_driver import FIND_GOODS, Zoo, check, check_game_trace, check_one_sticker, enter_game, find, leave_reward, \
+from zoo_driver import Zoo, check, check_game_trace, check_one_sticker, enter_game, find, leave_reward, \
     main, stars
+
+# The pop-up tag of find the goods on the map.
+FIND_GOODS = 101
 
 
 def find_every_item(zoo):

@@ -18,8 +18,6 @@ import threading
 FRAME = 1.0 / 60
 MAP_SIZE = (2046, 1536)
 SCREEN = (1024, 768)
-# The pop-up tags of games 1 to 5 on the map.
-FIND_GOODS, FIND_FOOD, CLEAR_DROPPINGS, BATH, DOTS = 101, 102, 103, 104, 105
 STICKER_BUTTON = 32
 
 

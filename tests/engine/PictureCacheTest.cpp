@@ -82,7 +82,7 @@ public:
     std::vector<std::thread::id> freedOn;
 };
 
-TEST_F(PictureCacheTest, RemovedPicturesAreFreedOffTheMainThreadAndHeldOnesKeepTheirPixels) {
+TEST_F(PictureCacheTest, RemovedPicturesAreFreedOffTheMainThreadHeldTexturesTooButNotPixelsTakenOut) {
     auto& cache = Director::instance().pictures();
     auto decoder = std::make_shared<FreeNotingDecoder>();
     cache.setDecoder(decoder);
@@ -93,10 +93,11 @@ TEST_F(PictureCacheTest, RemovedPicturesAreFreedOffTheMainThreadAndHeldOnesKeepT
     cache.removeAll();
     cache.waitForRelease();
     std::lock_guard<std::mutex> lock(decoder->mutex);
-    EXPECT_EQ(decoder->freedOn.size(), static_cast<size_t>(kPictures - 2));
+    // A scene that left draws nothing again, so a texture it still holds loses its pixels too.
+    EXPECT_EQ(decoder->freedOn.size(), static_cast<size_t>(kPictures - 1));
     for (auto id : decoder->freedOn) EXPECT_NE(id, std::this_thread::get_id());
-    ASSERT_TRUE(held->image());
-    EXPECT_EQ(held->image()->width(), 4);
+    EXPECT_EQ(held->image(), nullptr);
+    EXPECT_EQ(held->width(), 4);
     EXPECT_EQ(heldPixels->pitch(), 16);
 }
 

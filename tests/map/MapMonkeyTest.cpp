@@ -41,7 +41,7 @@ void expectInvariants(const QXMainScene& map, const std::vector<eng::Node*>& all
 TEST_F(MapTest, MonkeyKeepsTheMapWhole) {
     // No game scene and no sticker book: every way out starts nothing, so the map keeps running.
     ASSERT_TRUE(start());
-    for (Route r :
+    for (const std::string& r :
          {Route::FindGoods, Route::FindFood, Route::ClearShit, Route::Bath, Route::Digital, Route::Stickers}) {
         SceneRoutes::set(r, nullptr);
     }

@@ -8,6 +8,7 @@
 #include "engine/Chance.h"
 #include "engine/ImageButton.h"
 #include "engine/Sprite.h"
+#include "Routes.h"
 #include "framework/SceneRoutes.h"
 #include "map/QXMainScene.h"
 

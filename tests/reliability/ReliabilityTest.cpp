@@ -8,7 +8,7 @@
 
 #include "GameFixture.h"
 #include "ProbeLayer.h"
-#include "app/SceneTable.h"
+#include "framework/SceneDescriptor.h"
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 #include "store/Store.h"
@@ -60,13 +60,13 @@ TEST_F(Reliability, EveryGameWithItsPicturesRemovedCanBeLeftByItsHomeButton) {
     PackCopy pack(isPicture);
     ASSERT_GT(pack.dropped(), 100);
     int games = 0;
-    for (const SceneEntry& entry : SceneTable::entries()) {
-        if (entry.route == Route::Map) continue;
-        SCOPED_TRACE(entry.className);
+    for (const SceneDescriptor* entry : SceneDescriptor::all()) {
+        if (entry->route == Route::Map) continue;
+        SCOPED_TRACE(entry->className);
         ++games;
         start({pack.root()});
-        show(entry.route);
-        ASSERT_EQ(h->sceneName(), entry.className);
+        show(entry->route);
+        ASSERT_EQ(h->sceneName(), entry->className);
         h->advance(3.0);  // any entry slide or guided start
         EXPECT_TRUE(h->logged("image not found :")) << "the pictures should really be missing";
         h->tap(72.5f, 715.5f);

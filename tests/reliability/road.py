@@ -7,7 +7,10 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from zoo_driver import FIND_GOODS, Failure, Zoo, arguments, check, enter_game, find, layer, main  # noqa: E402,F401
+from zoo_driver import Failure, Zoo, arguments, check, enter_game, find, layer, main  # noqa: E402,F401
+
+# The pop-up tag of find the goods on the map.
+FIND_GOODS = 101
 
 GOOD_SOUND = "trace effect music/zoo_good.mp3"
 STORE = "dataset.dat"

@@ -8,7 +8,6 @@
 
 #include "Harness.h"
 #include "ProbeLayer.h"
-#include "app/RouteTable.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -33,7 +32,7 @@ protected:
     void SetUp() override {
         h_ = std::make_unique<Harness>();
         dm_init();
-        RouteTable::install();
+        SceneRoutes::install();
         h_->run(ProbeLayer::scene());
         game_ = h_->layerAs<ProbeLayer>();
         ASSERT_NE(game_, nullptr);

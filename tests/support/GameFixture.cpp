@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "app/RouteTable.h"
 #include "store/Store.h"
 
 long GameFixture::epochPicking(int value, int of) {
@@ -20,16 +19,16 @@ void GameFixture::TearDown() {
 Harness& GameFixture::start(const Harness::Options& options) {
     h.reset();
     h = std::make_unique<Harness>(options);
-    RouteTable::install();
+    SceneRoutes::install();
     dm_init();
     return *h;
 }
 
-eng::Node* GameFixture::show(Route route) {
+eng::Node* GameFixture::show(const std::string& route) {
     if (!h) start();
     auto scene = SceneRoutes::make(route);
     if (!scene) {
-        ADD_FAILURE() << "no scene for route " << SceneRoutes::name(route);
+        ADD_FAILURE() << "no scene for route " << route;
         return nullptr;
     }
     h->run(scene);

@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "Harness.h"
+#include "Routes.h"
 #include "framework/SceneRoutes.h"
 
 // The fixture of every scene test: it owns the harness, installs the scene
-// routes from the scene table and opens the store, and undoes all of it
+// routes from the scene descriptors and opens the store, and undoes all of it
 // after the test. Tests start their scene with enter<T>() (or h->launch()
 // for the whole game) and then drive h.
 class GameFixture : public ::testing::Test {
@@ -23,14 +24,14 @@ protected:
     Harness& start(const Harness::Options& options = {});
     // Runs the route's scene as the first one on the current harness (started
     // with defaults if there is none), so a test can fill the store first; the layer, or null.
-    eng::Node* show(Route route);
+    eng::Node* show(const std::string& route);
     template <class T>
-    T* show(Route route) {
+    T* show(const std::string& route) {
         return dynamic_cast<T*>(show(route));
     }
     // start(options), then show(route).
     template <class T>
-    T* enter(Route route, const Harness::Options& options = {}) {
+    T* enter(const std::string& route, const Harness::Options& options = {}) {
         start(options);
         return show<T>(route);
     }

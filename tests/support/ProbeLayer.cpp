@@ -3,16 +3,12 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 
-void ProbeLayer::onEntryDone() {
-    eng::Layer::onEntryDone();
-    addKeyListener();
-    touchListener = addTouchListener(true, false, true);
-    eng::Director::instance().audio().playMusic("music/probe_bgm.mp3", true);
-}
-
-void ProbeLayer::onExit() {
-    eng::Layer::onExit();
-    leaveScene("music/probe_bgm.mp3", {"music/probe_effect.mp3"}, touchListener.get());
+const SceneDescriptor* ProbeLayer::descriptor() const {
+    static const SceneDescriptor probe{.route = "Probe",
+                                       .touches = SceneDescriptor::Touches::BeganEnded,
+                                       .music = "music/probe_bgm.mp3",
+                                       .effects = {"music/probe_effect.mp3"}};
+    return &probe;
 }
 
 void ProbeLayer::onBtn(eng::Node* sender) {
@@ -20,10 +16,7 @@ void ProbeLayer::onBtn(eng::Node* sender) {
     buttons.emplace_back(sender->tag(), eng::Clock::elapsed());
 }
 
-void ProbeLayer::on_movie_end(eng::Node* sender) {
-    BasicLayer::on_movie_end(sender);
-    movieEnds.emplace_back(sender->tag(), eng::Clock::elapsed());
-}
+void ProbeLayer::on_movie_end(eng::Node* sender) { movieEnds.emplace_back(sender->tag(), eng::Clock::elapsed()); }
 
 bool ProbeLayer::touchBegan(const eng::Touch&) {
     ++began;

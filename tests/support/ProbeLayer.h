@@ -6,19 +6,17 @@
 #include "engine/TouchListener.h"
 #include "framework/SceneFactory.h"
 
-// A scene layer for tests: it follows the usual entry and leave steps and
-// records what reaches its handlers, with the virtual time of each call.
+// A scene layer for tests: it follows the usual entry and leave steps (from
+// a descriptor of its own that no route names) and records what reaches its
+// handlers, with the virtual time of each call.
 class ProbeLayer : public SceneFactory<ProbeLayer> {
 public:
-    std::string className() const override { return "ProbeLayer"; }
-    void onEntryDone() override;
-    void onExit() override;
+    const SceneDescriptor* descriptor() const override;
     void onBtn(eng::Node* sender) override;
     void on_movie_end(eng::Node* sender) override;
     bool touchBegan(const eng::Touch& t) override;
     void touchEnded(const eng::Touch& t) override;
 
-    std::shared_ptr<eng::TouchListener> touchListener;
     std::vector<std::pair<int, double>> buttons;    // tag, time
     std::vector<std::pair<int, double>> movieEnds;  // tag, time
     int began = 0;

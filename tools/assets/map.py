@@ -3,6 +3,8 @@ decorations, the fixed buttons, the selection frame, name cards and the
 game pop-ups."""
 import math
 import random
+import re
+from pathlib import Path
 
 from PIL import Image
 
@@ -424,20 +426,36 @@ def icon_dots(c, cx, cy):
     c.poly([(cx + 5, cy + 28), (cx + 16, cy + 39), (cx + 2, cy + 44)], (250, 220, 170))
 
 
-POP_ICONS = [icon_find, icon_feed, icon_clean, icon_bath, icon_dots]
-POP_COLORS = [(255, 235, 130), (255, 200, 180), (200, 240, 170), (190, 225, 255), (235, 205, 255)]
+# The icon and bubble colour of each pop-up number; a number without its own
+# icon shows the number itself.
+POP_ICONS = {1: icon_find, 2: icon_feed, 3: icon_clean, 4: icon_bath, 5: icon_dots}
+POP_COLORS = {1: (255, 235, 130), 2: (255, 200, 180), 3: (200, 240, 170), 4: (190, 225, 255), 5: (235, 205, 255)}
+SOURCE = Path(__file__).resolve().parents[2]
+
+
+def icon_number(g):
+    return lambda c, cx, cy: c.text(cx, cy, str(g), 48, OUTLINE, None)
+
+
+def pop_ups():
+    """The pop-up numbers the games' descriptors declare, as the map reads them."""
+    numbers = set()
+    for descriptor in sorted((SOURCE / "games").glob("*/*Descriptor.cpp")):
+        for found in re.finditer(r"\.popUp\s*=\s*(\d+)", descriptor.read_text(encoding="utf-8")):
+            numbers.add(int(found.group(1)))
+    return sorted(numbers)
 
 
 def make_pops(out, g):
     c = Canvas(POP, POP)
     cx, cy = POP / 2, POP / 2 - 6
-    col = POP_COLORS[g - 1]
+    col = POP_COLORS.get(g, (230, 230, 230))
     c.poly([(cx - 30, cy + 50), (cx - 40, POP - 6), (cx - 2, cy + 56)], WHITE, OUTLINE, 3.5)
     c.circle(cx, cy, 62, WHITE, OUTLINE, 4)
     c.circle(cx, cy, 54, col, None)
     c.poly([(cx - 27, cy + 48), (cx - 34, POP - 12), (cx - 5, cy + 52)], WHITE, None)
     c.ellipse(cx - 30, cy - 36, 12, 7, (255, 255, 255, 200), None)
-    POP_ICONS[g - 1](c, cx, cy)
+    POP_ICONS.get(g, icon_number(g))(c, cx, cy)
     full = c.image()
     # pop in with a little overshoot, like a soap bubble
     for n, s in enumerate((0.15, 0.4, 0.7, 0.95, 1.1, 1.04, 0.97, 1.0)):
@@ -452,6 +470,6 @@ def tasks():
            ("buttons", make_buttons), ("kuang", make_kuang), ("name_cards", make_name_cards)]
     for i in range(len(ANIMALS)):
         out.append(("animal_" + ANIMALS[i][0], lambda d, i=i: make_animal(d, i)))
-    for g in range(1, 6):
+    for g in pop_ups():
         out.append(("pop%d" % g, lambda d, g=g: make_pops(d, g)))
     return out

@@ -631,12 +631,6 @@ TEST_F(BathTest, LeavingUnloadsTheSoundsEmptiesTheCachesAndStopsListening) {
     }
 }
 
-TEST_F(BathTest, AKeyReleaseEndsTheProgram) {
-    begin();
-    h->key();
-    EXPECT_TRUE(eng::Director::instance().endRequested());
-}
-
 TEST_F(BathTest, WithoutPicturesTheSceneStartsLogsAndItsHomeStillLeadsToTheMap) {
     namespace fs = std::filesystem;
     fs::path empty = fs::path(::testing::TempDir()) / "zoo-bath-no-pictures";

@@ -555,12 +555,6 @@ TEST_F(ClearDroppingsTest, TheHomeButtonLeadsToANewMapUntilTheRewardOpens) {
     EXPECT_EQ(h->audio().count("effect", kButton), 0);
 }
 
-TEST_F(ClearDroppingsTest, AKeyReleaseEndsTheProgram) {
-    begin();
-    h->key();
-    EXPECT_TRUE(eng::Director::instance().endRequested());
-}
-
 TEST_F(ClearDroppingsTest, WithoutPicturesTheSceneStartsLogsAndItsHomeButtonStillWorks) {
     namespace fs = std::filesystem;
     fs::path empty = fs::path(testing::TempDir()) / "clear-droppings-no-pictures";

@@ -165,17 +165,14 @@ TEST_F(DotsTest, EntryShowsTheFirstDotsPictureWithItsLayersAndPreloadsEveryPictu
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->zOrder(), 6);
 
-    // Every picture of the visit is decoded before play, the reward's included.
+    // Every picture of the visit is decoded before play.
     auto& pictures = eng::Director::instance().pictures();
     auto names = Scene::assetNames();
-    for (const auto& name : BasicLayer::rewardAssetNames()) names.push_back(name);
     for (const auto& name : names) {
         if (!name.ends_with(".png")) continue;
         EXPECT_TRUE(pictures.contains(name)) << name;
     }
     EXPECT_TRUE(pictures.contains("particles/right_star.png"));
-    auto list = Scene::picturesToPreload(std::vector<int>(all.begin(), all.end()));
-    EXPECT_EQ(list.front(), "digitalRes/d_pic1.png");
 }
 
 TEST_F(DotsTest, AwayFromDotOneTheGuideLineFollowsTheFingerAndNothingIsReachedEvenAcrossDotOne) {

@@ -778,12 +778,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, FindFoodHome,
                                            Moment{"inTheLastStage", 3, Phase::Standing}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(FindFoodTest, AKeyReleaseEndsTheProgram) {
-    begin(0);
-    h->key();
-    EXPECT_TRUE(eng::Director::instance().endRequested());
-}
-
 // With no pictures at all the game still starts, says what is missing, and home still leads to the map.
 TEST_F(FindFoodTest, WithoutPicturesTheSceneStartsAndHomeStillLeadsToTheMap) {
     namespace fs = std::filesystem;

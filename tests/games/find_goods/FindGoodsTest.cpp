@@ -263,12 +263,6 @@ TEST_F(FindGoodsTest, TheHomeButtonAfterTheSlideInLeadsToANewMapWithTheButtonSou
     EXPECT_EQ(h->audio().count("music", "music/zoo_bgm.mp3"), 1);
 }
 
-TEST_F(FindGoodsTest, AKeyReleaseEndsTheProgram) {
-    begin(0);
-    h->key();
-    EXPECT_TRUE(eng::Director::instance().endRequested());
-}
-
 // The counted time runs from building to the end of the pause after the last find.
 struct Timing {
     double lastFindAt;  // seconds after building

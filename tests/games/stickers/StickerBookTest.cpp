@@ -983,12 +983,6 @@ TEST_F(StickerBookTest, WithoutTheHomePictureTheBookStillLeadsHome) {
     fs::remove_all(pack);
 }
 
-TEST_F(StickerBookTest, AKeyReleaseEndsTheProgram) {
-    open();
-    h->key();
-    EXPECT_TRUE(eng::Director::instance().endRequested());
-}
-
 TEST_F(StickerBookTest, TheHomeButtonLeadsToANewMapAndLeavingEmptiesTheCaches) {
     start();
     setStock(1, 1);

@@ -13,6 +13,7 @@
 #include "SideBySide.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "framework/SceneDescriptor.h"
 #include "platform/PngPictureDecoder.h"
 #include "platform/SdlPictureDecoder.h"
 #include "stickers/QXStickerScene.h"
@@ -111,7 +112,7 @@ void StickerBookBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     fillBook();
     const std::vector<std::string> keys = keysRead();
     std::vector<std::string> files;
-    for (const auto& n : QXStickerScene::assetNames()) {
+    for (const auto& n : SceneDescriptor::forClass(QXStickerScene::typeName())->assetNames()) {
         if (n.ends_with(".png")) files.push_back(n);
     }
     auto decoder = std::make_shared<platform::SdlPictureDecoder>();

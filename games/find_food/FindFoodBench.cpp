@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "framework/BasicLayer.h"
+#include "framework/SceneDescriptor.h"
 #include "games/find_food/QXFindFoodScene.h"
 #include "platform/OffscreenFrame.h"
 #include "platform/SdlPictureDecoder.h"
@@ -23,17 +24,10 @@ namespace {
 
 static BenchRegistry::Add registered("food", &FindFoodBench::run);
 
-// What the scene's entry decodes: its own pictures and the reward's.
+// What the scene's entry decodes.
 std::vector<std::string> pictures() {
-    std::vector<std::string> out;
-    auto add = [&](const std::vector<std::string>& names) {
-        for (const auto& n : names) {
-            if (n.ends_with(".png")) out.push_back(n);
-        }
-    };
-    add(QXFindFoodScene::assetNames());
-    add(BasicLayer::rewardAssetNames());
-    return out;
+    const SceneDescriptor* d = SceneDescriptor::forClass(QXFindFoodScene::typeName());
+    return d ? d->preloadList() : std::vector<std::string>{};
 }
 
 QXFindFoodScene* layerOf(eng::Scene* scene) {
