@@ -13,6 +13,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/View.h"
+#include "framework/SceneRoutes.h"
 #include "platform/PngPictureDecoder.h"
 #include "store/Store.h"
 
