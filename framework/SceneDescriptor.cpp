@@ -24,32 +24,32 @@ std::string particlePicture(const std::string& file) {
 }  // namespace
 
 SceneDescriptor::Add::Add(SceneDescriptor descriptor) {
-    std::string route = descriptor.route;
-    registry()[route] = std::move(descriptor);
+    std::string key = descriptor.route;
+    registry()[key] = std::move(descriptor);
 }
 
 std::vector<const SceneDescriptor*> SceneDescriptor::all() {
     std::vector<const SceneDescriptor*> out;
-    for (const auto& [route, d] : registry()) out.push_back(&d);
+    for (const auto& entry : registry()) out.push_back(&entry.second);
     return out;
 }
 
-const SceneDescriptor* SceneDescriptor::find(const std::string& route) {
-    auto it = registry().find(route);
+const SceneDescriptor* SceneDescriptor::find(const std::string& name) {
+    auto it = registry().find(name);
     return it == registry().end() ? nullptr : &it->second;
 }
 
-const SceneDescriptor* SceneDescriptor::forClass(const std::string& className) {
-    for (const auto& [route, d] : registry()) {
-        if (d.className == className) return &d;
+const SceneDescriptor* SceneDescriptor::forClass(const std::string& name) {
+    for (const auto& entry : registry()) {
+        if (entry.second.className == name) return &entry.second;
     }
     return nullptr;
 }
 
 std::vector<const SceneDescriptor*> SceneDescriptor::games() {
     std::vector<const SceneDescriptor*> out;
-    for (const auto& [route, d] : registry()) {
-        if (d.popUp > 0) out.push_back(&d);
+    for (const auto& entry : registry()) {
+        if (entry.second.popUp > 0) out.push_back(&entry.second);
     }
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->popUp < b->popUp; });
     return out;

@@ -55,8 +55,8 @@ struct SceneDescriptor {
     };
     // Every registered descriptor, in route order.
     static std::vector<const SceneDescriptor*> all();
-    static const SceneDescriptor* find(const std::string& route);
-    static const SceneDescriptor* forClass(const std::string& className);
+    static const SceneDescriptor* find(const std::string& name);
+    static const SceneDescriptor* forClass(const std::string& name);
     // Those with a pop-up, by pop-up number.
     static std::vector<const SceneDescriptor*> games();
 };
