@@ -474,8 +474,8 @@ bool dm_flush() {
     if (keptInSpell > 0) {
         eng::Log::print("store took the %zu change(s) kept in memory", keptInSpell);
         keptInSpell = 0;
+        troubleSaid = false;
     }
-    troubleSaid = false;
     return true;
 }
 
@@ -487,6 +487,7 @@ StoreOutcome dm_change(const std::string& what, const StoreChangeFn& change) {
         std::string error;
         switch (attempt(change, error)) {
             case Attempt::Written:
+                troubleSaid = false;  // the store takes changes again: new trouble is worth a line
                 return StoreOutcome::Written;
             case Attempt::Refused:
                 return StoreOutcome::Refused;

@@ -348,6 +348,24 @@ TEST_F(StoreLockTest, ChangesBehindALongLockAreKeptReadBackAndWrittenInOrderAfte
                           "store took the 4 change(s) kept in memory"}));
 }
 
+// A lock at start-up is said as what it is, and what the run changes meanwhile is kept.
+TEST_F(StoreLockTest, ALockAtStartUpIsSaidAsOneAndTheRunsChangesAreKept) {
+    dm_init();
+    dm_exit();
+    lines_.clear();
+    holdExclusive(std::chrono::milliseconds(1500));
+    dm_init();
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0].rfind("store " + dbPath() + " is held by another program: database is locked; ", 0), 0u)
+        << lines_[0];
+    dm_write("chOren", 1);
+    EXPECT_EQ(dm_readint("chOren"), 1);
+    holder_.join();
+    EXPECT_TRUE(dm_flush());
+    EXPECT_EQ(query("select value from varb where key='chOren'"), "1");
+    EXPECT_EQ(lines_.size(), 2u) << "the lock is not said again";
+}
+
 // Closing the store gives what is kept one longer try.
 TEST_F(StoreLockTest, ChangesKeptWhenTheStoreClosesAreWrittenByItsLastTry) {
     dm_init();
