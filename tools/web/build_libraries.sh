@@ -47,45 +47,78 @@ cmake_build() {  # name source-folder cmake-options...
     -DBUILD_SHARED_LIBS=OFF "$@" > "$work/$name.log" 2>&1 &&
     cmake --build "$work/build/$name" -j "$jobs" >> "$work/$name.log" 2>&1 &&
     cmake --install "$work/build/$name" >> "$work/$name.log" 2>&1 ||
-    { tail -n 40 "$work/$name.log"; exit 1; }
+    { tail -n 40 "$work/$name.log"; return 1; }
   touch "$prefix/built-$name"
 }
 
-cmake_build sdl2 "$(source_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-cmake_build sdl2_image "$(source_of libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
-  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF \
-  -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
-  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+build_sdl2() {
+  cmake_build sdl2 "$(source_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+}
+
+build_sdl2_image() {
+  cmake_build sdl2_image "$(source_of libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF \
+    -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+}
+
 # Music and effects are MP3s: the mixer's bundled decoder, nothing else.
-cmake_build sdl2_mixer "$(source_of libsdl2-mixer)" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
-  -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
-  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
-mkdir -p "$prefix/include" "$prefix/lib"
+build_sdl2_mixer() {
+  cmake_build sdl2_mixer "$(source_of libsdl2-mixer)" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+    -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+}
+
 # libdeflate's own Makefile, with the web's compiler.
-if ! built libdeflate; then
+build_libdeflate() {
+  built libdeflate && return 0
   echo "web libraries: building libdeflate"
+  local deflate
   deflate="$(source_of libdeflate)"
   emmake make -C "$deflate" -j "$jobs" CC=emcc AR=emar libdeflate.a > "$work/libdeflate.log" 2>&1 ||
-    { tail -n 40 "$work/libdeflate.log"; exit 1; }
+    { tail -n 40 "$work/libdeflate.log"; return 1; }
   cp "$deflate/libdeflate.a" "$prefix/lib/" && cp "$deflate/libdeflate.h" "$prefix/include/"
   touch "$prefix/built-libdeflate"
-fi
+}
 
 # SQLite's source tree makes its one-file amalgamation with the host's tclsh,
 # which is then compiled for the web.
-if ! built sqlite3; then
+build_sqlite3() {
+  built sqlite3 && return 0
   echo "web libraries: building sqlite3"
+  local sqlite host="$work/build/sqlite-host"
   sqlite="$(source_of sqlite3)"
-  mkdir -p "$work/build/sqlite-host"
-  (cd "$work/build/sqlite-host" && "$sqlite/configure" > "$work/sqlite3.log" 2>&1 &&
-    make sqlite3.c >> "$work/sqlite3.log" 2>&1) || { tail -n 40 "$work/sqlite3.log"; exit 1; }
-  emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$work/build/sqlite-host/sqlite3.c" \
-    -o "$work/build/sqlite3.o" >> "$work/sqlite3.log" 2>&1 || { tail -n 40 "$work/sqlite3.log"; exit 1; }
+  mkdir -p "$host"
+  (cd "$host" && "$sqlite/configure" > "$work/sqlite3.log" 2>&1 && make sqlite3.c >> "$work/sqlite3.log" 2>&1) &&
+    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$host/sqlite3.c" -o "$work/build/sqlite3.o" \
+      >> "$work/sqlite3.log" 2>&1 ||
+    { tail -n 40 "$work/sqlite3.log"; return 1; }
   emar rcs "$prefix/lib/libsqlite3.a" "$work/build/sqlite3.o"
-  cp "$work/build/sqlite-host/sqlite3.h" "$work/build/sqlite-host/sqlite3ext.h" "$prefix/include/"
+  cp "$host/sqlite3.h" "$host/sqlite3ext.h" "$prefix/include/"
   touch "$prefix/built-sqlite3"
+}
+
+# emcc's configure checks are slow one by one, so the libraries build side by
+# side: libdeflate and SQLite while SDL2 builds, then the two SDL libraries
+# that build on SDL2.
+mkdir -p "$prefix/include" "$prefix/lib" "$work/build"
+failed=0
+build_libdeflate & deflate_job=$!
+build_sqlite3 & sqlite_job=$!
+if build_sdl2; then
+  build_sdl2_image & image_job=$!
+  build_sdl2_mixer || failed=1
+  wait "$image_job" || failed=1
+else
+  failed=1
+fi
+wait "$deflate_job" || failed=1
+wait "$sqlite_job" || failed=1
+if [ "$failed" -ne 0 ]; then
+  echo "web libraries: a library did not build; its log is above" >&2
+  exit 1
 fi
 
 rm -rf "$work"
