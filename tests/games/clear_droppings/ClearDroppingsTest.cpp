@@ -446,7 +446,10 @@ TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondR
         auto* hand = h->find(kHandTag);
         ASSERT_NE(hand, nullptr);
         const auto& oldest = game->droppings.front();
-        EXPECT_EQ(hand->position(), oldest->position() - eng::Vec2(0, oldest->contentSize().height / 2));
+        // Half the height of the dropping's picture in the pack.
+        auto t = eng::Director::instance().pictures().load(framePrefix(game->animal, "bb") + "1.png");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(hand->position(), oldest->position() - eng::Vec2(0, static_cast<float>(t->height()) / 2));
         EXPECT_EQ(hand->zOrder(), kHandZ);
     };
     pointsAtOldest();
