@@ -401,6 +401,8 @@ TEST_P(FindFoodMaps, TheMapHoldsItsRoadsSpotsAndStartAndTheFirstAnimalAndCarrier
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->file(), "foodRes/fd_bg" + std::to_string(map + 1) + ".png");
     EXPECT_EQ(bg->position(), Vec2(512, 384));
+    EXPECT_EQ(bg->zOrder(), 0);
+    EXPECT_EQ(game->pathNode->zOrder(), 10);
     auto shown = animalsShown();
     ASSERT_EQ(shown.size(), 1u);
     int n = shown[0]->tag() - kFirstAnimalTag;
@@ -538,6 +540,9 @@ TEST_P(FindFoodLiftEdges, TheLineTurnsGreenWhenTheBoxEightyAboveTheLiftPointMeet
     auto drawn = segments();
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_TRUE(all(drawn, c.green ? kGreen : kRed));
+    EXPECT_FLOAT_EQ(drawn[0]->radius, 5);
+    EXPECT_EQ(drawn[0]->from, Vec2(674, 405));
+    EXPECT_EQ(drawn[0]->to, Vec2(674, 420));
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, FindFoodLiftEdges,
