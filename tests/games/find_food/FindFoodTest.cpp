@@ -415,6 +415,20 @@ TEST_P(FindFoodMaps, TheMapHoldsItsRoadsSpotsAndStartAndTheFirstAnimalAndCarrier
     EXPECT_EQ(game->walker->zOrder(), kCarrierZ);
     EXPECT_EQ(game->walker->position(), rule.start);
     EXPECT_EQ(game->walker->file().rfind("foodRes/hl_dh" + k + "/hl_dh" + k + "_", 0), 0u);
+
+    // Both loop at 0.1 s a frame: the animal through its 15 idle frames, the carrier through its 9.
+    std::set<std::string> idle, carrying, idleWant, carryingWant;
+    for (int f = 1; f <= 15; ++f)
+        idleWant.insert("foodRes/f_dw" + k + "/f_dw" + k + "_dj/f_dw" + k + "_dj" + std::to_string(f) + ".png");
+    for (int f = 1; f <= 9; ++f)
+        carryingWant.insert("foodRes/hl_dh" + k + "/hl_dh" + k + "_" + std::to_string(f) + ".png");
+    for (int f = 0; f < 100; ++f) {
+        idle.insert(shown[0]->file());
+        carrying.insert(game->walker->file());
+        h->frame();
+    }
+    EXPECT_EQ(idle, idleWant);
+    EXPECT_EQ(carrying, carryingWant);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FindFoodMaps, ::testing::Values(0, 1, 2),
