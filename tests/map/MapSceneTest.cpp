@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,18 @@ TEST_F(MapTest, EachNodeOnTheMapHasItsPicturePlaceAndZOrder) {
         }
     };
     expectRows(rows);
+    // Every animal loops through its 7 frames, 0.1 s each.
+    std::vector<std::set<std::string>> frames(16);
+    for (int f = 0; f < 50; ++f) {
+        for (int j = 0; j < 16; ++j) frames[static_cast<size_t>(j)].insert(animal(j)->file());
+        h->frame();
+    }
+    for (int j = 0; j < 16; ++j) {
+        std::set<std::string> seven;
+        for (int f = 1; f <= 7; ++f)
+            seven.insert(std::string("mainRes/") + keys[j] + "/" + keys[j] + std::to_string(f) + ".png");
+        EXPECT_EQ(frames[static_cast<size_t>(j)], seven) << keys[j];
+    }
 
     // What comes and goes over the animals: the lion's frame and card, the tiger's pop-up.
     // Above an animal by half the height of its first frame in the pack, and 60.

@@ -176,10 +176,18 @@ TEST_P(RewardLevels, EachNodeHasItsPicturePlaceAndZOrderAndTheOnceAnimationsRest
                 EXPECT_EQ(sprite->file(), row.picture);
                 EXPECT_EQ(sprite->actionCount(), 0u);
                 break;
-            case Looping:
-                EXPECT_EQ(sprite->file().rfind(row.picture, 0), 0u) << sprite->file();
+            case Looping: {
                 EXPECT_EQ(sprite->actionCount(), 1u);
+                // Its 9 frames over and over, 0.1 s each.
+                std::set<std::string> seen, nine;
+                for (int f = 1; f <= 9; ++f) nine.insert(row.picture + std::to_string(f) + ".png");
+                for (int f = 0; f < 70; ++f) {
+                    seen.insert(sprite->file());
+                    h_->frame();
+                }
+                EXPECT_EQ(seen, nine);
                 break;
+            }
             case Once:
                 EXPECT_EQ(sprite->file(), row.picture + "9.png");
                 EXPECT_EQ(sprite->actionCount(), 0u);

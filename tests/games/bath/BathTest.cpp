@@ -259,6 +259,15 @@ TEST_F(BathTest, EntryBuildsTheFirstTurnBeforeTheCounterAndPlaysItsMusic) {
     EXPECT_EQ(order, (std::set<int>{0, 1, 2}));
     h->advance(1.0 + kFrame);
     EXPECT_EQ(game->seconds, 1);
+    // The waiting animal loops through its 9 frames, 0.1 s each.
+    std::set<std::string> waiting, want;
+    for (int f = 1; f <= 9; ++f) want.insert(framePrefix(current(), "xh") + std::to_string(f) + ".png");
+    for (int f = 0; f < 70; ++f) {
+        ASSERT_EQ(animals().size(), 1u);
+        waiting.insert(animals()[0]->file());
+        h->frame();
+    }
+    EXPECT_EQ(waiting, want);
 }
 
 // Each turn: its sum and choices from the generator, a wrong press, the

@@ -176,11 +176,13 @@ TEST_F(ClearDroppingsTest, AStageWalksInSquatsDropsAndWalksOffTheLeftEdge) {
     bool sawLeftward = false, hidden = false;
     size_t placed = 0;
     int steady = 0, moving = 0;
+    std::set<std::string> walkFrames;
     while (!touchable() && h->now() < 90) {
         h->frame();
         auto* walker = h->find(kWalkingTag);
         auto* squat = h->find(kSquattingTag);
         if (walker) {
+            if (walker->visible()) walkFrames.insert(dynamic_cast<eng::Sprite*>(walker)->file());
             eng::Vec2 p = walker->position();
             float dx = p.x - last.x;
             if ((p - last).length() > 0.01f) {
@@ -233,6 +235,10 @@ TEST_F(ClearDroppingsTest, AStageWalksInSquatsDropsAndWalksOffTheLeftEdge) {
     // Four walks: every frame at full speed but where one starts or ends.
     EXPECT_GE(steady, moving - 8);
     EXPECT_GT(steady, 20);
+    // It walks looping through its 9 frames.
+    std::set<std::string> nine;
+    for (int f = 1; f <= 9; ++f) nine.insert(framePrefix(a, "p") + std::to_string(f) + ".png");
+    EXPECT_EQ(walkFrames, nine);
     // Each dropping played its 7 frames and keeps the last.
     for (const auto& d : game->droppings) EXPECT_EQ(d->file(), framePrefix(a, "bb") + "7.png");
     // It ends just beyond the left edge and is taken away; no hand once the guided start is done.
@@ -446,7 +452,10 @@ TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondR
         auto* hand = h->find(kHandTag);
         ASSERT_NE(hand, nullptr);
         const auto& oldest = game->droppings.front();
-        EXPECT_EQ(hand->position(), oldest->position() - eng::Vec2(0, oldest->contentSize().height / 2));
+        // Half the height of the dropping's picture in the pack.
+        auto t = eng::Director::instance().pictures().load(framePrefix(game->animal, "bb") + "1.png");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(hand->position(), oldest->position() - eng::Vec2(0, static_cast<float>(t->height()) / 2));
         EXPECT_EQ(hand->zOrder(), kHandZ);
     };
     pointsAtOldest();

@@ -401,6 +401,8 @@ TEST_P(FindFoodMaps, TheMapHoldsItsRoadsSpotsAndStartAndTheFirstAnimalAndCarrier
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->file(), "foodRes/fd_bg" + std::to_string(map + 1) + ".png");
     EXPECT_EQ(bg->position(), Vec2(512, 384));
+    EXPECT_EQ(bg->zOrder(), 0);
+    EXPECT_EQ(game->pathNode->zOrder(), 10);
     auto shown = animalsShown();
     ASSERT_EQ(shown.size(), 1u);
     int n = shown[0]->tag() - kFirstAnimalTag;
@@ -413,6 +415,20 @@ TEST_P(FindFoodMaps, TheMapHoldsItsRoadsSpotsAndStartAndTheFirstAnimalAndCarrier
     EXPECT_EQ(game->walker->zOrder(), kCarrierZ);
     EXPECT_EQ(game->walker->position(), rule.start);
     EXPECT_EQ(game->walker->file().rfind("foodRes/hl_dh" + k + "/hl_dh" + k + "_", 0), 0u);
+
+    // Both loop at 0.1 s a frame: the animal through its 15 idle frames, the carrier through its 9.
+    std::set<std::string> idle, carrying, idleWant, carryingWant;
+    for (int f = 1; f <= 15; ++f)
+        idleWant.insert("foodRes/f_dw" + k + "/f_dw" + k + "_dj/f_dw" + k + "_dj" + std::to_string(f) + ".png");
+    for (int f = 1; f <= 9; ++f)
+        carryingWant.insert("foodRes/hl_dh" + k + "/hl_dh" + k + "_" + std::to_string(f) + ".png");
+    for (int f = 0; f < 100; ++f) {
+        idle.insert(shown[0]->file());
+        carrying.insert(game->walker->file());
+        h->frame();
+    }
+    EXPECT_EQ(idle, idleWant);
+    EXPECT_EQ(carrying, carryingWant);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FindFoodMaps, ::testing::Values(0, 1, 2),
@@ -538,6 +554,9 @@ TEST_P(FindFoodLiftEdges, TheLineTurnsGreenWhenTheBoxEightyAboveTheLiftPointMeet
     auto drawn = segments();
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_TRUE(all(drawn, c.green ? kGreen : kRed));
+    EXPECT_FLOAT_EQ(drawn[0]->radius, 5);
+    EXPECT_EQ(drawn[0]->from, Vec2(674, 405));
+    EXPECT_EQ(drawn[0]->to, Vec2(674, 420));
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, FindFoodLiftEdges,

@@ -28,20 +28,23 @@ struct Layout {
     float restY;
     const char* found;  // found look of the target, %d = item
     std::vector<eng::Vec2> items;
+    const char* notFound;  // %d = item
 };
 
 const Layout kLayouts[] = {
-    {0, {235, 512, 789}, 78, "findRes/f_mx%d.png", {{827, 566}, {790, 395}, {316.5f, 419.5f}}},
+    {0, {235, 512, 789}, 78, "findRes/f_mx%d.png", {{827, 566}, {790, 395}, {316.5f, 419.5f}}, "findRes/f_mx_y%d.png"},
     {1,
      {207.5f, 422, 636.5f, 851},
      72,
      "findRes/f_num%d.png",
-     {{749.5f, 243}, {178.5f, 545}, {532.5f, 535.5f}, {779.5f, 595}}},
+     {{749.5f, 243}, {178.5f, 545}, {532.5f, 535.5f}, {779.5f, 595}},
+     "findRes/f_num_y%d.png"},
     {2,
      {207.5f, 422, 636.5f, 851},
      72,
      "findRes/f_word%d.png",
-     {{799, 356.5f}, {639, 704}, {216, 467.5f}, {487, 237.5f}}},
+     {{799, 356.5f}, {639, 704}, {216, 467.5f}, {487, 237.5f}},
+     "findRes/f_word_y%d.png"},
 };
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << "level " << l.level; }
@@ -121,9 +124,14 @@ TEST_P(FindGoodsLayouts, EachFindSwapsTheLookBurstsStarsAndCannotBeRepeated) {
     begin(L.level);
     slideIn();
 
-    auto* tray = h->find(3);
+    auto* bg = dynamic_cast<eng::Sprite*>(h->find(L.level));
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->file(), "findRes/f_bg" + std::to_string(L.level + 1) + ".png");
+    EXPECT_EQ(bg->position(), eng::Vec2(512, 384));
+    auto* tray = dynamic_cast<eng::Sprite*>(h->find(3));
     ASSERT_NE(tray, nullptr);
-    EXPECT_FLOAT_EQ(tray->position().y, 80.5f);
+    EXPECT_EQ(tray->file(), "findRes/f_pic1.png");
+    EXPECT_EQ(tray->position(), eng::Vec2(512, 80.5f));
     auto panels = h->findAll(4);
     ASSERT_EQ(panels.size(), L.panelX.size());
     for (size_t i = 0; i < panels.size(); ++i) {
@@ -138,9 +146,15 @@ TEST_P(FindGoodsLayouts, EachFindSwapsTheLookBurstsStarsAndCannotBeRepeated) {
         SCOPED_TRACE(k);
         ASSERT_NE(button(k), nullptr);
         EXPECT_EQ(button(k)->position(), L.items[k - 1]);
+        const std::string picture = "findRes/f_pic" + std::to_string(L.level + 1) + "_" + std::to_string(k);
+        EXPECT_EQ(button(k)->normalFile(), picture + ".png");
+        EXPECT_EQ(button(k)->pressedFile(), picture + "_sel.png");
         auto before = targets(L.level, k);
         ASSERT_EQ(before.size(), 1u);
         eng::Vec2 at = before[0]->position();
+        EXPECT_EQ(at, eng::Vec2(L.panelX[static_cast<size_t>(k - 1)], L.restY));
+        EXPECT_EQ(dynamic_cast<eng::Sprite*>(before[0])->file(), named(L.notFound, k));
+        EXPECT_EQ(before[0]->zOrder(), 0);
         int passes = h->audio().count("effect", kPass);
 
         press(k);
@@ -155,7 +169,7 @@ TEST_P(FindGoodsLayouts, EachFindSwapsTheLookBurstsStarsAndCannotBeRepeated) {
         bool burst = false;
         for (auto* p : h->findAll(0)) {
             auto* stars = dynamic_cast<eng::ParticleSystem*>(p);
-            burst |= stars && stars->file() == "right_star.plist" && stars->position() == at;
+            burst |= stars && stars->file() == "right_star.plist" && stars->position() == at && stars->zOrder() == 1;
         }
         EXPECT_TRUE(burst);
         // The item stays in the picture but no longer reacts.
@@ -196,8 +210,12 @@ TEST_F(FindGoodsTest, HintsPulseARemainingItemEveryTenSecondsAndEachFindRestarts
     EXPECT_EQ(copy->file(), "findRes/f_pic3_" + std::to_string(k) + ".png");
     EXPECT_EQ(copy->position(), button(k)->position());
     EXPECT_FALSE(h->find(40 + k)->visible());
-    h->advance(0.5);
-    EXPECT_GT(copy->scaleX(), 1.1f);
+    // It grows to 1.2 and back twice, half a second each way.
+    for (auto [at, scale] : {std::pair{0.5, 1.2f}, {1.0, 1.0f}, {1.5, 1.2f}}) {
+        h->advance(built + 10 + at - h->now());
+        EXPECT_NEAR(copy->scaleX(), scale, 0.02f) << at;
+        EXPECT_NEAR(copy->scaleY(), scale, 0.02f) << at;
+    }
     press(k);
     EXPECT_EQ(h->audio().count("effect", kPass), 0);
 

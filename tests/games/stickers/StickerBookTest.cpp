@@ -150,6 +150,43 @@ TEST_F(StickerBookTest, WithNoKeysTheBookOpensOnPage1WithBothPagesEmptyAndEveryK
     ASSERT_NE(book->bg1, nullptr);
     ASSERT_NE(book->bg2, nullptr);
     EXPECT_TRUE(book->onPage1);
+    struct Row {
+        int tag;
+        const char* picture;
+        const char* pressed;  // buttons only
+        Vec2 at;
+        int z;
+    };
+    const Row rows[] = {
+        {0, "stickRes/s_bg1.png", nullptr, {512, 384}, 0},
+        {1, "stickRes/s_bg2.png", nullptr, {1536, 384}, 0},
+        {2, "stickRes/s_bg3.png", nullptr, {514.5f, 84}, 0},
+        {3, "stickRes/s_jt1.png", "stickRes/s_jt2.png", {971, 429.5f}, 2},
+        {4, "stickRes/s_jt3.png", "stickRes/s_jt4.png", {1076, 429.5f}, 2},
+        {6, "foodRes/fd_home.png", "foodRes/fd_home1.png", {72.5f, 715.5f}, 6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tag);
+        const eng::Node* node = nullptr;
+        for (const auto& c : book->children()) {
+            if (c->tag() != r.tag) continue;
+            if (r.pressed) {
+                auto* b = dynamic_cast<eng::ImageButton*>(c->childByTag(r.tag).get());
+                if (!b) continue;
+                EXPECT_EQ(b->normalFile(), r.picture);
+                EXPECT_EQ(b->pressedFile(), r.pressed);
+                EXPECT_EQ(b->position(), r.at);
+            } else {
+                auto* s = dynamic_cast<eng::Sprite*>(c.get());
+                if (!s) continue;
+                EXPECT_EQ(s->file(), r.picture);
+                EXPECT_EQ(s->position(), r.at);
+            }
+            node = c.get();
+        }
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->zOrder(), r.z);
+    }
     EXPECT_EQ(book->bg1->position(), Vec2(512, 384));
     EXPECT_EQ(book->bg2->position(), Vec2(1536, 384));
     EXPECT_TRUE(placedOn(book->bg1.get()).empty());
@@ -260,6 +297,13 @@ TEST_P(StickerPick, APickUpNeedsATouchThatBeginsOnTheStickerAndRisesMoreThan10Po
     h->frame();
     auto* dragged = h->find(2 + kDraggedTag);
     EXPECT_EQ(dragged != nullptr, c.picks);
+    if (dragged) {
+        // The shelf's picture, under the finger, on the scene above the pages.
+        EXPECT_EQ(dynamic_cast<eng::Sprite*>(dragged)->file(), "stickRes/s_pic2.png");
+        EXPECT_EQ(dragged->parent(), book);
+        EXPECT_EQ(dragged->zOrder(), 2);
+        EXPECT_EQ(dragged->position(), from + c.moves.back());
+    }
     EXPECT_EQ(h->find(3 + kDraggedTag), nullptr);
     EXPECT_EQ(book->shelf->touchEnabled(), !c.picks);
     if (!c.picks) {
@@ -634,6 +678,43 @@ TEST_F(StickerBookTest, TheArrowsSlideThePagesAndTouchesWaitForTheSlide) {
 
     pressArrow(kLeftArrowX - 1024);
     EXPECT_TRUE(book->onPage1);
+    struct Row {
+        int tag;
+        const char* picture;
+        const char* pressed;  // buttons only
+        Vec2 at;
+        int z;
+    };
+    const Row rows[] = {
+        {0, "stickRes/s_bg1.png", nullptr, {512, 384}, 0},
+        {1, "stickRes/s_bg2.png", nullptr, {1536, 384}, 0},
+        {2, "stickRes/s_bg3.png", nullptr, {514.5f, 84}, 0},
+        {3, "stickRes/s_jt1.png", "stickRes/s_jt2.png", {971, 429.5f}, 2},
+        {4, "stickRes/s_jt3.png", "stickRes/s_jt4.png", {1076, 429.5f}, 2},
+        {6, "foodRes/fd_home.png", "foodRes/fd_home1.png", {72.5f, 715.5f}, 6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tag);
+        const eng::Node* node = nullptr;
+        for (const auto& c : book->children()) {
+            if (c->tag() != r.tag) continue;
+            if (r.pressed) {
+                auto* b = dynamic_cast<eng::ImageButton*>(c->childByTag(r.tag).get());
+                if (!b) continue;
+                EXPECT_EQ(b->normalFile(), r.picture);
+                EXPECT_EQ(b->pressedFile(), r.pressed);
+                EXPECT_EQ(b->position(), r.at);
+            } else {
+                auto* s = dynamic_cast<eng::Sprite*>(c.get());
+                if (!s) continue;
+                EXPECT_EQ(s->file(), r.picture);
+                EXPECT_EQ(s->position(), r.at);
+            }
+            node = c.get();
+        }
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->zOrder(), r.z);
+    }
     EXPECT_EQ(book->bg1->position(), Vec2(512, 384));
     EXPECT_EQ(book->bg2->position(), Vec2(1536, 384));
     for (const auto& a : book->arrows) EXPECT_EQ(a->position(), Vec2(0, 0));
