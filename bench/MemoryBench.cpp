@@ -12,6 +12,7 @@
 #include "engine/ImageButton.h"
 #include "engine/ProgressBar.h"
 #include "engine/Sprite.h"
+#include "framework/BasicLayer.h"
 #include "framework/SceneDescriptor.h"
 #include "framework/SceneRoutes.h"
 #include "platform/OffscreenFrame.h"
@@ -45,15 +46,25 @@ void shownFolders(const eng::Node* n, std::set<std::string>& out) {
     }
 }
 
-// Cached pictures from a folder that nothing in the running scene shows from:
-// what an earlier scene left behind.
+// Cached pictures from a folder that nothing in the running scene shows from,
+// and that the running scene does not declare (it preloads what it shows
+// later): what an earlier scene left behind.
 int leftBehind(std::string& example) {
     auto& d = Director::instance();
-    std::set<std::string> folders;
-    if (d.runningScene()) shownFolders(d.runningScene(), folders);
+    std::set<std::string> folders, declared;
+    if (auto* scene = d.runningScene()) {
+        shownFolders(scene, folders);
+        if (!scene->children().empty()) {
+            if (auto* layer = dynamic_cast<const BasicLayer*>(scene->children().front().get())) {
+                if (const SceneDescriptor* own = layer->descriptor()) {
+                    for (const auto& n : own->assetNames()) declared.insert(n);
+                }
+            }
+        }
+    }
     int stale = 0;
     for (const auto& name : d.pictures().names()) {
-        if (!folders.count(topFolder(name))) {
+        if (!folders.count(topFolder(name)) && !declared.count(name)) {
             if (stale++ == 0) example = name;
         }
     }

@@ -8,10 +8,7 @@
 #include <unordered_set>
 
 #include "engine/Files.h"
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include "engine/Heap.h"
 
 namespace eng {
 
@@ -300,11 +297,9 @@ size_t PictureCache::preload(const std::vector<std::string>& files) {
         share(queue);
     }
     for (size_t i = 0; i < todo.size(); ++i) make(todo[i], std::move(images[i]));
-#ifdef __GLIBC__
     // Decoding leaves large freed blocks in the threads' heaps, and so do
     // pixels a window let go once it made its textures; give them back.
-    if (!todo.empty()) malloc_trim(0);
-#endif
+    if (!todo.empty()) Heap::giveBack();
     size_t cached = 0;
     for (const auto& f : files) cached += textures_.count(f);
     return cached;
@@ -357,10 +352,8 @@ void PictureCache::collect() {
         texture->attach(std::move(image));
         if (observer_ && texture->image()) observer_(*texture);
     }
-#ifdef __GLIBC__
     // The last of a background preload: its scratch memory goes back, as after preload().
-    if (!delivered.empty() && !background_->busy()) malloc_trim(0);
-#endif
+    if (!delivered.empty() && !background_->busy()) Heap::giveBack();
 }
 
 void PictureCache::finish(const std::vector<Texture*>& textures, const std::function<void()>& meanwhile) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +30,8 @@ public:
     void setTextureObserver(std::function<void(Texture&)> observer) { observer_ = std::move(observer); }
     PictureDecoder* decoder() const { return decoder_.get(); }
     // Threads that decode during preload, the calling thread included; 0 or 1
-    // decodes on the calling thread alone. The cache itself is only touched there.
+    // decodes on the calling thread alone and starts no thread at all (what a
+    // browser page without threads needs). The cache itself is only touched there.
     void setWorkers(int workers) { workers_ = workers; }
     int workers() const { return workers_; }
     // What play should use: up to four, as many as the machine has cores.
@@ -71,7 +73,8 @@ public:
     // Every picture goes, and its pixels with it even where a texture is
     // still held: what a scene that left still holds is never drawn again.
     void removeAll();
-    void freeRemoved() { release_.add(std::move(removed_)); }
+    // Without workers (0 or 1) they are freed here and now: no thread is ever started.
+    void freeRemoved() { release_.add(std::move(removed_), std::min(workers_, kMostWorkers) > 1); }
     // Frees the removed pictures' pixels and returns once they are freed.
     void waitForRelease() {
         freeRemoved();

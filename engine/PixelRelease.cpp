@@ -1,8 +1,6 @@
 #include "engine/PixelRelease.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include "engine/Heap.h"
 
 namespace eng {
 
@@ -15,8 +13,13 @@ PixelRelease::~PixelRelease() {
     if (thread_.joinable()) thread_.join();
 }
 
-void PixelRelease::add(std::vector<std::shared_ptr<Image>> images) {
+void PixelRelease::add(std::vector<std::shared_ptr<Image>> images, bool onThread) {
     if (images.empty()) return;
+    if (!onThread) {
+        images.clear();
+        Heap::giveBack();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto& i : images) queue_.push_back(std::move(i));
@@ -41,10 +44,8 @@ void PixelRelease::serve() {
         freeing_ = true;
         lock.unlock();
         batch.clear();
-#ifdef __GLIBC__
         // Freed blocks stay with the process until trimmed.
-        malloc_trim(0);
-#endif
+        Heap::giveBack();
         lock.lock();
         freeing_ = false;
         if (queue_.empty()) idle_.notify_all();

@@ -20,8 +20,9 @@ public:
     PixelRelease(const PixelRelease&) = delete;
     PixelRelease& operator=(const PixelRelease&) = delete;
 
-    // Pixels someone else still holds stay alive with them.
-    void add(std::vector<std::shared_ptr<Image>> images);
+    // Pixels someone else still holds stay alive with them. Without
+    // `onThread` they are freed here and now, and no thread is started.
+    void add(std::vector<std::shared_ptr<Image>> images, bool onThread = true);
     // Returns once everything given so far is freed.
     void wait();
 

@@ -2,14 +2,11 @@
 
 #include <SDL_image.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/Heap.h"
 #include "engine/Log.h"
 #include "engine/ScreenChanges.h"
 
@@ -57,11 +54,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& s, std::string& err
     w->canvas_ = std::make_unique<SdlCanvas>(w->renderer_, s.releasePixels);
     w->releasePixels_ = s.releasePixels;
     if (s.releasePixels) {
-#ifdef __GLIBC__
         // Pictures are large blocks; keep them in blocks of their own, so that
         // the memory goes back to the system when their pixels are let go.
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+        eng::Heap::keepLargeBlocksOut();
         // The texture is made as soon as the picture is decoded, so that no
         // decoded pixels stay behind for pictures that are not drawn yet.
         SdlCanvas* canvas = w->canvas_.get();

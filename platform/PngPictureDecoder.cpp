@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "platform/PngParts.h"
 #include "platform/PngRows.h"
 
@@ -75,8 +76,10 @@ std::unique_ptr<eng::SplitDecode> PngPictureDecoder::split(const std::string& fu
     std::vector<unsigned char> file;
     auto png = std::make_unique<PngRows>();
     if (!readWhole(fullPath, file) || !png->parse(file)) return nullptr;
-    // With restart points the parts inflate their own bands.
-    if (png->bands().empty() && !png->inflateAll()) return nullptr;
+    // Only the bands between restart points are decoded apart; without them the picture is decoded whole.
+    if (png->bandsRejected())
+        eng::Log::print("picture's restart points do not fit its rows, decoded in one piece :%s", fullPath.c_str());
+    if (png->bands().empty()) return nullptr;
     return std::make_unique<PngParts>(std::move(png), fullPath,
                                       [this](const std::string& path) { return decode(path); });
 }

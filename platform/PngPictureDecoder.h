@@ -12,9 +12,8 @@ public:
     std::shared_ptr<eng::Image> decode(const std::string& fullPath) override;
     // From the header of a PNG this decoder reads itself.
     bool measure(const std::string& fullPath, int& width, int& height) override;
-    // Read and made ready for several threads to share: in the bands between
-    // its restart points where the file has them, else inflated at once and
-    // unfiltered in row or column ranges.
+    // Read and made ready for several threads to share in the bands between
+    // its restart points; null for a file without them.
     std::unique_ptr<eng::SplitDecode> split(const std::string& fullPath) override;
 
 private:

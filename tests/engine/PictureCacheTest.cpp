@@ -82,23 +82,29 @@ public:
     std::vector<std::thread::id> freedOn;
 };
 
-TEST_F(PictureCacheTest, RemovedPicturesAreFreedOffTheMainThreadHeldTexturesTooButNotPixelsTakenOut) {
-    auto& cache = Director::instance().pictures();
-    auto decoder = std::make_shared<FreeNotingDecoder>();
-    cache.setDecoder(decoder);
-    auto held = cache.load(name(1));
-    auto heldPixels = cache.load(name(2))->takeImage();  // as a window keeping a copy would
-    for (int i = 3; i <= kPictures; ++i) ASSERT_TRUE(cache.load(name(i)));
+// With workers the pixels are freed off the main thread; with none (a
+// browser page without threads) on the calling thread, and no thread is started.
+TEST_F(PictureCacheTest, RemovedPicturesAreFreedHeldTexturesTooButNotPixelsTakenOut) {
+    for (int workers : {2, 0}) {
+        SCOPED_TRACE(workers);
+        auto& cache = Director::instance().pictures();
+        auto decoder = std::make_shared<FreeNotingDecoder>();
+        cache.setDecoder(decoder);
+        cache.setWorkers(workers);
+        auto held = cache.load(name(1));
+        auto heldPixels = cache.load(name(2))->takeImage();  // as a window keeping a copy would
+        for (int i = 3; i <= kPictures; ++i) ASSERT_TRUE(cache.load(name(i)));
 
-    cache.removeAll();
-    cache.waitForRelease();
-    std::lock_guard<std::mutex> lock(decoder->mutex);
-    // A scene that left draws nothing again, so a texture it still holds loses its pixels too.
-    EXPECT_EQ(decoder->freedOn.size(), static_cast<size_t>(kPictures - 1));
-    for (auto id : decoder->freedOn) EXPECT_NE(id, std::this_thread::get_id());
-    EXPECT_EQ(held->image(), nullptr);
-    EXPECT_EQ(held->width(), 4);
-    EXPECT_EQ(heldPixels->pitch(), 16);
+        cache.removeAll();
+        cache.waitForRelease();
+        std::lock_guard<std::mutex> lock(decoder->mutex);
+        // A scene that left draws nothing again, so a texture it still holds loses its pixels too.
+        EXPECT_EQ(decoder->freedOn.size(), static_cast<size_t>(kPictures - 1));
+        for (auto id : decoder->freedOn) EXPECT_EQ(id == std::this_thread::get_id(), workers == 0);
+        EXPECT_EQ(held->image(), nullptr);
+        EXPECT_EQ(held->width(), 4);
+        EXPECT_EQ(heldPixels->pitch(), 16);
+    }
 }
 
 }  // namespace

@@ -168,51 +168,37 @@ std::shared_ptr<eng::Image> decodeInParts(eng::SplitDecode& split) {
     return split.image();
 }
 
-// A picture decoded in parts on several threads has the pixels of one decoded whole.
-TEST(PictureDecoder, SplitDecodeGivesTheWholeDecodesPixels) {
+// A picture without restart points is decoded whole, with the pixels SDL_image gives.
+TEST(PictureDecoder, WithoutRestartPointsAPictureIsNotSplitAndDecodesWhole) {
     TempDir dir;
     struct Case {
         const char* name;
         int channels;
         std::vector<uint8_t> filters;
-        int width;
-        int parts;  // how many the decoder makes, 0 for "not readable"
+        bool readable;
     };
     const std::vector<Case> cases{
         {"mixed.png", 4,
          filterPattern(120, [](size_t y) -> size_t { return y % 37 == 5   ? 1
                                                             : y % 53 == 0 ? 0
-                                                                          : 2 + y % 3; }), 600, 4},
-        {"mixed_rgb.png", 3, filterPattern(120, [](size_t y) -> size_t { return y % 41 == 3 ? 1 : 4 - y % 2; }), 600,
-         4},
-        // Rows that stand alone every few rows: shared out in bands of rows.
-        {"banded.png", 4, filterPattern(120, [](size_t y) -> size_t { return y % 6 == 0 ? 1 : 2 + y % 3; }), 600, 4},
-        // Every row after the first needs the one above and the pixel to its left.
-        {"chained.png", 4, filterPattern(120, [](size_t y) -> size_t { return y == 0 ? 1 : 2 + y % 3; }), 600, 4},
-        // Too narrow to share out.
-        {"narrow.png", 4, filterPattern(120, [](size_t y) -> size_t { return 4 - y % 3; }), 97, 1},
+                                                                          : 2 + y % 3; }), true},
+        {"mixed_rgb.png", 3, filterPattern(120, [](size_t y) -> size_t { return y % 41 == 3 ? 1 : 4 - y % 2; }), true},
         // A filter that does not exist, deep down.
-        {"bad_filter.png", 4, filterPattern(120, [](size_t y) -> size_t { return y == 100 ? 9 : 4; }), 600, 0},
+        {"bad_filter.png", 4, filterPattern(120, [](size_t y) -> size_t { return y == 100 ? 9 : 4; }), false},
     };
     platform::PngPictureDecoder ours;
     platform::SdlPictureDecoder sdl;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFilteredPng(dir.file(c.name), c.width, c.channels, c.filters, 7);
-        auto split = ours.split(dir.file(c.name));
-        ASSERT_TRUE(split);
-        EXPECT_EQ(split->parts(), c.parts ? c.parts : 4);
-        auto parts = decodeInParts(*split);
+        writeFilteredPng(dir.file(c.name), 600, c.channels, c.filters, 7);
+        EXPECT_FALSE(ours.split(dir.file(c.name)));
         auto whole = ours.decode(dir.file(c.name));
         auto reference = sdl.decode(dir.file(c.name));
-        ASSERT_EQ(parts != nullptr, c.parts != 0);
-        ASSERT_EQ(whole != nullptr, c.parts != 0);
-        ASSERT_EQ(reference != nullptr, c.parts != 0);
-        if (c.parts) {
-            EXPECT_TRUE(samePixels(*parts, *whole));
-            EXPECT_EQ(parts->opaque(), whole->opaque());
-            EXPECT_EQ(parts->opaque(), c.channels == 3);
-            EXPECT_TRUE(samePixels(*parts, *reference));
+        ASSERT_EQ(whole != nullptr, c.readable);
+        ASSERT_EQ(reference != nullptr, c.readable);
+        if (c.readable) {
+            EXPECT_TRUE(samePixels(*whole, *reference));
+            EXPECT_EQ(whole->opaque(), c.channels == 3);
         }
     }
     EXPECT_FALSE(ours.split(dir.file("missing.png")));
@@ -230,20 +216,20 @@ TEST(PictureDecoder, RestartPointsLetEachPartInflateItsOwnBands) {
         std::vector<uint32_t> restarts;
         Restarts how;
         std::vector<uint8_t> filters;
-        int parts;
+        int parts;           // 0: not split, decoded whole
         const char* logged;  // the start of the line logged, or null
     };
     const std::vector<Case> cases{
         {"four.png", 4, {0, 30, 60, 90}, Restarts::Right, chained, 4, nullptr},
         {"eight_rgb.png", 3, {0, 15, 30, 45, 60, 75, 90, 105}, Restarts::Right, chained, 4, nullptr},
         {"two.png", 4, {0, 45}, Restarts::Right, chained, 2, nullptr},
-        // Not a table to trust: split as if it had none.
+        // Not a table to trust: decoded whole, as without one.
         {"misplaced.png",
          4,
          {0, 30, 60, 90},
          Restarts::FirstMisplaced,
          chained,
-         4,
+         0,
          "picture's restart points do not fit its rows"},
         {"off_by_one.png",
          4,
@@ -270,9 +256,11 @@ TEST(PictureDecoder, RestartPointsLetEachPartInflateItsOwnBands) {
         lines.clear();
         writeFilteredPng(dir.file(c.name), 300, c.channels, c.filters, 11, c.restarts, c.how);
         auto split = ours.split(dir.file(c.name));
-        ASSERT_TRUE(split);
-        EXPECT_EQ(split->parts(), c.parts);
-        auto parts = decodeInParts(*split);
+        ASSERT_EQ(split != nullptr, c.parts != 0);
+        if (split) {
+            EXPECT_EQ(split->parts(), c.parts);
+        }
+        auto parts = split ? decodeInParts(*split) : ours.decode(dir.file(c.name));
         auto reference = sdl.decode(dir.file(c.name));
         ASSERT_TRUE(parts && reference);
         EXPECT_TRUE(samePixels(*parts, *reference));
