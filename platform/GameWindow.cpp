@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -84,6 +85,7 @@ int GameWindow::watch(void* self, SDL_Event* e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w->lost_ = true;
             eng::ScreenChanges::mark();
             break;
         default:
@@ -175,7 +177,7 @@ void GameWindow::present() {
 }
 
 bool GameWindow::presentIfChanged() {
-    if (!eng::ScreenChanges::pending()) return false;
+    if (!eng::Director::instance().frameDiffers(std::exchange(lost_, false))) return false;
     present();
     return true;
 }

@@ -56,6 +56,8 @@ private:
     SDL_Texture* letterbox_ = nullptr;
     int letterboxW_ = 0, letterboxH_ = 0;
     float hold_ = 0;
+    // The window system lost what was shown, or shows it at another size.
+    bool lost_ = true;
 };
 
 }  // namespace platform
