@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "engine/Chance.h"
 #include "engine/Clock.h"
@@ -70,6 +71,19 @@ void BenchWorld::frame() { Director::instance().tick(1.0 / 60); }
 
 void BenchWorld::frames(int n) {
     for (int i = 0; i < n; ++i) frame();
+}
+
+void BenchWorld::finishDecoding() {
+    auto& pictures = Director::instance().pictures();
+    std::vector<std::shared_ptr<eng::Texture>> held;
+    std::vector<eng::Texture*> decoding;
+    for (const auto& name : pictures.names()) {
+        auto t = pictures.load(name);
+        if (t && t->pending()) decoding.push_back(t.get());
+        held.push_back(std::move(t));
+    }
+    pictures.finish(decoding);
+    pictures.collect();
 }
 
 std::string BenchWorld::assetDir() {
