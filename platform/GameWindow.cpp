@@ -85,7 +85,7 @@ int GameWindow::watch(void* self, SDL_Event* e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            w->lost_ = true;
+            w->redraw_ = true;
             eng::ScreenChanges::mark();
             break;
         default:
@@ -108,6 +108,7 @@ void GameWindow::setIcon(const std::string& path) {
 void GameWindow::showHold(float fraction) {
     if (fraction == hold_) return;
     hold_ = fraction;
+    redraw_ = true;
     eng::ScreenChanges::mark();
 }
 
@@ -177,7 +178,7 @@ void GameWindow::present() {
 }
 
 bool GameWindow::presentIfChanged() {
-    if (!eng::Director::instance().frameDiffers(std::exchange(lost_, false))) return false;
+    if (!eng::Director::instance().frameDiffers(std::exchange(redraw_, false))) return false;
     present();
     return true;
 }

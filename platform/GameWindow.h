@@ -56,8 +56,9 @@ private:
     SDL_Texture* letterbox_ = nullptr;
     int letterboxW_ = 0, letterboxH_ = 0;
     float hold_ = 0;
-    // The window system lost what was shown, or shows it at another size.
-    bool lost_ = true;
+    // The frame must be drawn again whatever the scene shows: the window system
+    // lost it or shows it at another size, or the hold bar drawn over it changed.
+    bool redraw_ = true;
 };
 
 }  // namespace platform
