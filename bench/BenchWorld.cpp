@@ -4,8 +4,16 @@
 #include <sched.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/Chance.h"
 #include "engine/Clock.h"
@@ -72,6 +80,19 @@ void BenchWorld::frames(int n) {
     for (int i = 0; i < n; ++i) frame();
 }
 
+void BenchWorld::finishDecoding() {
+    auto& pictures = Director::instance().pictures();
+    std::vector<std::shared_ptr<eng::Texture>> held;
+    std::vector<eng::Texture*> decoding;
+    for (const auto& name : pictures.names()) {
+        auto t = pictures.load(name);
+        if (t && t->pending()) decoding.push_back(t.get());
+        held.push_back(std::move(t));
+    }
+    pictures.finish(decoding);
+    pictures.collect();
+}
+
 std::string BenchWorld::assetDir() {
     if (const char* env = std::getenv("ZOO_BENCH_ASSETS")) return env;
     return ZOO_ASSET_DIR;
@@ -100,20 +121,39 @@ bool pinAll(const cpu_set_t& set) {
     return ok && !ec;
 }
 
+// Idle time of every core so far, from /proc/stat, in clock ticks.
+std::map<int, double> idleTicks() {
+    std::map<int, double> idle;
+    std::ifstream in("/proc/stat");
+    std::string line;
+    while (std::getline(in, line)) {
+        int cpu = -1;
+        unsigned long long user, nice, system, idleT, iowait;
+        if (std::sscanf(line.c_str(), "cpu%d %llu %llu %llu %llu %llu", &cpu, &user, &nice, &system, &idleT, &iowait) ==
+            6)
+            idle[cpu] = static_cast<double>(idleT + iowait);
+    }
+    return idle;
+}
+
 }  // namespace
 
 bool BenchWorld::pinToCores(int n) {
     cpu_set_t& all = allowedCores();
     if (CPU_COUNT(&all) < n) return false;
+    // The cores the rest of the machine leaves idlest just now: on a machine
+    // shared with other work the first cores may be the busiest.
+    auto before = idleTicks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto after = idleTicks();
+    std::vector<std::pair<double, int>> order;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &all)) order.emplace_back(-(after[c] - before[c]), c);
+    }
+    std::stable_sort(order.begin(), order.end());
     cpu_set_t some;
     CPU_ZERO(&some);
-    int taken = 0;
-    for (int c = 0; c < CPU_SETSIZE && taken < n; ++c) {
-        if (CPU_ISSET(c, &all)) {
-            CPU_SET(c, &some);
-            ++taken;
-        }
-    }
+    for (int i = 0; i < n; ++i) CPU_SET(order[static_cast<size_t>(i)].second, &some);
     return pinAll(some);
 }
 

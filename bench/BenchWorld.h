@@ -20,6 +20,9 @@ public:
     void run(std::shared_ptr<eng::Scene> scene);
     static void frame();
     static void frames(int n);
+    // Decodes now every cached picture still waiting for the workers, so that
+    // nothing decodes while a figure is timed or memory is read.
+    static void finishDecoding();
 
     const std::string& dataDir() const { return dataDir_; }
     static std::string assetDir();

@@ -7,13 +7,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "BenchWorld.h"
 #include "RecordingCanvas.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
 #include "engine/Director.h"
-#include "engine/ScreenChanges.h"
 #include "engine/Sprite.h"
 #include "map/QXMainScene.h"
 #include "platform/OffscreenFrame.h"
@@ -31,36 +31,43 @@ constexpr int kWidth = 1024, kHeight = 768;
 class StraightDraw {
 public:
     enum class Way { Before, Cheapest };
-    StraightDraw(SDL_Renderer* renderer, const std::vector<RecordingCanvas::Picture>& pictures, Way way)
-        : renderer_(renderer) {
-        std::vector<bool> covered(static_cast<size_t>(kWidth) * kHeight, false);
-        bool under = way == Way::Cheapest;  // still drawing opaque pictures onto nothing
-        for (const auto& p : pictures) {
-            SDL_Texture*& t = textures_[p.texture];
-            const eng::Image* img = p.texture->image();
-            if (!t && img) {
-                t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width(),
-                                      img->height());
-                SDL_UpdateTexture(t, nullptr, img->pixels(), img->pitch());
-                bool opaque = way == Way::Cheapest && p.texture->opaque();
-                SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    using Pictures = std::vector<RecordingCanvas::Picture>;
+    StraightDraw(SDL_Renderer* renderer, const Pictures& pictures, Way way)
+        : StraightDraw(renderer, std::vector<Pictures>{pictures}, way) {}
+    // Several frames, drawn in turn, one each call.
+    StraightDraw(SDL_Renderer* renderer, const std::vector<Pictures>& frames, Way way) : renderer_(renderer) {
+        for (const auto& pictures : frames) {
+            std::vector<bool> covered(static_cast<size_t>(kWidth) * kHeight, false);
+            bool under = way == Way::Cheapest;  // still drawing opaque pictures onto nothing
+            Frame f;
+            for (const auto& p : pictures) {
+                SDL_Texture*& t = textures_[p.texture];
+                const eng::Image* img = p.texture->image();
+                if (!t && img) {
+                    t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width(),
+                                          img->height());
+                    SDL_UpdateTexture(t, nullptr, img->pixels(), img->pitch());
+                    bool opaque = way == Way::Cheapest && p.texture->opaque();
+                    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                }
+                if (!t) continue;
+                SDL_Rect s{static_cast<int>(p.src.origin.x), static_cast<int>(p.src.origin.y),
+                           static_cast<int>(p.src.size.width), static_cast<int>(p.src.size.height)};
+                SDL_FRect d{p.dst.minX(), kHeight - p.dst.maxY(), p.dst.size.width, p.dst.size.height};
+                f.draws.push_back(Draw{t, s, d, p.flipX});
+                under = under && p.texture->opaque();
+                if (under) {
+                    int x0 = std::max(0, static_cast<int>(std::ceil(d.x))),
+                        y0 = std::max(0, static_cast<int>(std::ceil(d.y)));
+                    int x1 = std::min(kWidth, static_cast<int>(d.x + d.w)),
+                        y1 = std::min(kHeight, static_cast<int>(d.y + d.h));
+                    for (int y = y0; y < y1; ++y)
+                        std::fill_n(covered.begin() + static_cast<long>(y) * kWidth + x0, std::max(0, x1 - x0), true);
+                }
             }
-            if (!t) continue;
-            SDL_Rect s{static_cast<int>(p.src.origin.x), static_cast<int>(p.src.origin.y),
-                       static_cast<int>(p.src.size.width), static_cast<int>(p.src.size.height)};
-            SDL_FRect d{p.dst.minX(), kHeight - p.dst.maxY(), p.dst.size.width, p.dst.size.height};
-            draws_.push_back(Draw{t, s, d, p.flipX});
-            under = under && p.texture->opaque();
-            if (under) {
-                int x0 = std::max(0, static_cast<int>(std::ceil(d.x))),
-                    y0 = std::max(0, static_cast<int>(std::ceil(d.y)));
-                int x1 = std::min(kWidth, static_cast<int>(d.x + d.w)),
-                    y1 = std::min(kHeight, static_cast<int>(d.y + d.h));
-                for (int y = y0; y < y1; ++y)
-                    std::fill_n(covered.begin() + static_cast<long>(y) * kWidth + x0, std::max(0, x1 - x0), true);
-            }
+            f.clear = std::find(covered.begin(), covered.end(), false) != covered.end();
+            frames_.push_back(std::move(f));
         }
-        clear_ = std::find(covered.begin(), covered.end(), false) != covered.end();
     }
     ~StraightDraw() {
         for (auto& [k, t] : textures_) SDL_DestroyTexture(t);
@@ -69,11 +76,14 @@ public:
     StraightDraw& operator=(const StraightDraw&) = delete;
 
     void frame() {
-        if (clear_) {
+        if (frames_.empty()) return;
+        const Frame& f = frames_[next_];
+        next_ = (next_ + 1) % frames_.size();
+        if (f.clear) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
         }
-        for (const auto& d : draws_)
+        for (const auto& d : f.draws)
             SDL_RenderCopyExF(renderer_, d.texture, &d.src, &d.dst, 0, nullptr,
                               d.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         SDL_RenderFlush(renderer_);
@@ -86,10 +96,14 @@ private:
         SDL_FRect dst;
         bool flipX;
     };
+    struct Frame {
+        std::vector<Draw> draws;
+        bool clear = true;
+    };
     SDL_Renderer* renderer_;
     std::map<eng::Texture*, SDL_Texture*> textures_;
-    std::vector<Draw> draws_;
-    bool clear_ = true;
+    std::vector<Frame> frames_;
+    size_t next_ = 0;
 };
 
 bool shown(const eng::Node* n) {
@@ -153,7 +167,11 @@ void FrameBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     world.clear();
     world.run(QXMainScene::scene());
     BenchWorld::frames(90);
+    // The map's other pictures decode on the workers meanwhile: not while timing.
+    BenchWorld::finishDecoding();
     frame->render();
+    // A frame is a few milliseconds: on a busy machine the medians of more rounds.
+    rounds *= 3;
 
     auto gameFrame = [&] {
         BenchWorld::frame();
@@ -179,11 +197,10 @@ void FrameBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     {
         int changed = 0;
         const int ticks = 600;
-        eng::ScreenChanges::shown();
+        d.frameDiffers(true);
         for (int i = 0; i < ticks; ++i) {
             BenchWorld::frame();
-            if (eng::ScreenChanges::pending()) ++changed;
-            eng::ScreenChanges::shown();
+            if (d.frameDiffers(false)) ++changed;
         }
         table.add(ResultTable::Row{"frame: map at rest, frames with a change", std::to_string(changed) + " of 600",
                                    "600 ticks", changed / 600.0, "<= 0.25", changed * 4 <= ticks});
@@ -202,10 +219,18 @@ void FrameBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     };
     for (int i = 0; i < 45; ++i) dragFrame();
     {
-        DrawCount c = record(*frame);
-        StraightDraw straight(frame->canvas().renderer(), c.pictures, StraightDraw::Way::Cheapest);
+        // The finger's whole to and fro, frame by frame: the floor draws what each step drew.
+        std::vector<StraightDraw::Pictures> cycle;
+        DrawCount c;
+        for (int i = 0; i < 60; ++i) {
+            d.touchMove(fingerAt(++step));
+            BenchWorld::frame();
+            c = record(*frame);
+            cycle.push_back(c.pictures);
+        }
+        StraightDraw straight(frame->canvas().renderer(), cycle, StraightDraw::Way::Cheapest);
         auto r = SideBySide::compare(
-            dragFrame, [&] { straight.frame(); }, rounds, 10);
+            dragFrame, [&] { straight.frame(); }, rounds, 60);
         table.atMost("frame: map while dragging vs cheapest draw", r.subject, r.limit, 1.2);
         skipRow(table, "dragging", c);
     }

@@ -1,5 +1,6 @@
 #include "MemoryBench.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,20 @@ double residentBytes() {
         std::fclose(f);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Bytes the program holds on the heap, in every arena.
+double liveHeap() {
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// The same moment of every trip: the map's pictures all decoded, what the
+// last scene let go freed, and free memory given back to the system.
+void settle() {
+    BenchWorld::finishDecoding();
+    Director::instance().pictures().waitForRelease();
+    malloc_trim(0);
 }
 
 std::string topFolder(const std::string& file) { return file.substr(0, file.find('/')); }
@@ -103,18 +118,23 @@ void MemoryBench::run(BenchWorld& world, ResultTable& table, int trips) {
     };
 
     trip();
-    d.pictures().waitForRelease();
-    double before = residentBytes();
+    settle();
+    double before = residentBytes(), liveBefore = liveHeap();
     for (int i = 1; i < trips; ++i) trip();
-    d.pictures().waitForRelease();
-    double after = residentBytes();
-    double growth = after - before;
+    settle();
+    double after = residentBytes(), liveAfter = liveHeap();
+    double growth = after - before, liveGrowth = liveAfter - liveBefore;
 
-    char measured[32], limit[32];
-    std::snprintf(measured, sizeof measured, "%.2f MB", growth / (1024 * 1024));
-    std::snprintf(limit, sizeof limit, "%.2f MB", kGrowthLimit / (1024 * 1024));
-    table.add(ResultTable::Row{"memory: RSS growth over " + std::to_string(trips) + " round trips", measured, limit,
-                               growth / kGrowthLimit, "< 1.00", growth < kGrowthLimit});
+    auto mb = [](double bytes) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f MB", bytes / (1024 * 1024));
+        return std::string(buf);
+    };
+    const std::string over = " over " + std::to_string(trips) + " round trips";
+    table.add(ResultTable::Row{"memory: heap held, growth" + over, mb(liveGrowth), mb(kGrowthLimit),
+                               liveGrowth / kGrowthLimit, "< 1.00", liveGrowth < kGrowthLimit});
+    table.add(ResultTable::Row{"memory: RSS growth" + over, mb(growth), mb(kGrowthLimit), growth / kGrowthLimit,
+                               "< 1.00", growth < kGrowthLimit});
     table.add(ResultTable::Row{"memory: pictures left from the last scene", std::to_string(stale), "0",
                                static_cast<double>(stale), "== 0", stale == 0 && wrongScene == 0});
     char rss[64];

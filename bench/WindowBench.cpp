@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,15 +25,14 @@
 #include "BenchRegistry.h"
 #include "BenchWorld.h"
 #include "RecordingCanvas.h"
+#include "RestingApp.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
 #include "engine/Chance.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/ScreenChanges.h"
-#include "framework/SceneDescriptor.h"
-#include "framework/SceneRoutes.h"
-#include "map/QXMainScene.h"
+#include "engine/Sprite.h"
 #include "platform/OffscreenFrame.h"
 #include "platform/PngPictureDecoder.h"
 
@@ -45,8 +45,11 @@ extern char** environ;
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
-constexpr double kSettle = 3;    // seconds for start-up before measuring
-constexpr double kMeasure = 10;  // seconds measured
+// A scene left untouched: seconds for its entry (and the reward's stars, and
+// the droppings' animal walking off) before measuring, then seconds measured.
+constexpr double kSettle = 10, kMeasure = 20;
+// A frame drawn anew every tick: seconds for start-up, then seconds measured.
+constexpr double kFrameSettle = 4, kFrameMeasure = 6;
 
 std::string self() {
     std::error_code ec;
@@ -109,36 +112,17 @@ double residentBytes(pid_t pid) {
     return 0;
 }
 
-struct Measured {
-    double cpuShare = -1;  // of one core, while measured
-    double resident = 0;   // bytes, after settling
-};
-
-Measured measure(const std::vector<std::string>& args, const std::string& display) {
-    Measured m;
-    pid_t pid = spawn(args, display);
-    if (pid < 0) return m;
-    std::this_thread::sleep_for(std::chrono::duration<double>(kSettle));
-    double c0 = cpuSeconds(pid), t0 = SideBySide::now();
-    m.resident = residentBytes(pid);
-    std::this_thread::sleep_for(std::chrono::duration<double>(kMeasure));
-    double c1 = cpuSeconds(pid), t1 = SideBySide::now();
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (c0 >= 0 && c1 >= 0) m.cpuShare = (c1 - c0) / (t1 - t0);
-    return m;
-}
-
 // An X server of our own, so that nothing else draws on it.
 class Xvfb {
 public:
     Xvfb() {
-        for (int n = 77; n < 99 && pid_ < 0; ++n) {
+        for (int n = 77; n < 199 && pid_ < 0; ++n) {
             char socket[64], name[16];
             std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
             std::snprintf(name, sizeof name, ":%d", n);
-            if (std::filesystem::exists(socket)) continue;
+            char lock[64];
+            std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", n);
+            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
             display_ = name;
             std::vector<std::string> args{"/usr/bin/Xvfb", display_,    "-screen", "0",
                                           "1280x1024x24",  "-nolisten", "tcp"};
@@ -167,18 +151,6 @@ private:
     std::string display_;
 };
 
-// Frames of the running scene after which something on screen changed.
-int changesIn600Frames() {
-    int changed = 0;
-    eng::ScreenChanges::shown();
-    for (int i = 0; i < 600; ++i) {
-        BenchWorld::frame();
-        changed += eng::ScreenChanges::pending() ? 1 : 0;
-        eng::ScreenChanges::shown();
-    }
-    return changed;
-}
-
 std::string percent(double share) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f %%", 100 * share);
@@ -191,107 +163,259 @@ std::string mebibytes(double bytes) {
     return buf;
 }
 
+struct Measured {
+    double cpuShare = -1;  // of one core, while measured
+    double resident = 0;   // bytes, at the end
+};
+
+// Runs the programs at once, each in a window on an X server of its own, so
+// that each sees the machine as the others do: processor time over `measure`
+// seconds after `settle`, and private memory at the end.
+std::vector<Measured> together(const std::vector<std::vector<std::string>>& programs, double settle, double measure) {
+    std::vector<std::unique_ptr<Xvfb>> servers;
+    std::vector<pid_t> pids;
+    for (const auto& args : programs) {
+        servers.push_back(std::make_unique<Xvfb>());
+        pids.push_back(servers.back()->ok() ? spawn(args, servers.back()->display()) : -1);
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    std::vector<double> c0;
+    for (pid_t pid : pids) c0.push_back(pid > 0 ? cpuSeconds(pid) : -1);
+    double t0 = SideBySide::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(measure));
+    double t1 = SideBySide::now();
+    std::vector<Measured> out(programs.size());
+    for (size_t i = 0; i < pids.size(); ++i) {
+        if (pids[i] <= 0) continue;
+        double c1 = cpuSeconds(pids[i]);
+        out[i].resident = residentBytes(pids[i]);
+        if (c0[i] >= 0 && c1 >= 0) out[i].cpuShare = (c1 - c0[i]) / (t1 - t0);
+    }
+    for (pid_t pid : pids) {
+        if (pid > 0) kill(pid, SIGTERM);
+    }
+    for (pid_t pid : pids) {
+        if (pid > 0) waitpid(pid, nullptr, 0);
+    }
+    return out;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A run measured in every round; its medians.
+struct Series {
+    std::vector<double> cpu, resident;
+    void add(const Measured& m) {
+        if (m.cpuShare < 0) return;
+        cpu.push_back(m.cpuShare);
+        resident.push_back(m.resident);
+    }
+    double share() const { return median(cpu); }
+    double memory() const { return median(resident); }
+    bool ran() const { return !cpu.empty(); }
+};
+
+// What a scene shows after resting, to draw again straight in the floor program.
+std::string writePictures(const std::string& file, const std::vector<RecordingCanvas::Picture>& pictures) {
+    std::ofstream out(file);
+    for (const auto& p : pictures) {
+        out << eng::Files::fullPath(p.texture->file()) << ' ' << p.src.origin.x << ' ' << p.src.origin.y << ' '
+            << p.src.size.width << ' ' << p.src.size.height << ' ' << p.dst.minX() << ' ' << kHeight - p.dst.maxY()
+            << ' ' << p.dst.size.width << ' ' << p.dst.size.height << ' ' << p.flipX << '\n';
+    }
+    return file;
+}
+
+// A scene left untouched, as the window benchmark leaves the game.
+struct Resting {
+    Resting(const char* n, const char* f, bool d) : name(n), figure(f), drawFloor(d) {}
+    const char* name;    // for --window-game
+    const char* figure;  // for the table
+    bool drawFloor;      // also against its pictures drawn as often as they change
+    // What in-process measuring finds after settling.
+    std::string pictures;  // file listing them
+    int drawn = 0;         // frames of kMeasure seconds a window draws
+    int marked = 0;        // frames after which a node said it changed
+    int offScreenActions = 0;
+    double decoded = 0;  // bytes of the pictures it holds
+};
+
+// Sprites that run actions while wholly off screen or hidden.
+int offScreenActions(const eng::Node* n, bool shown) {
+    int count = 0;
+    for (const auto& c : n->children()) {
+        bool seen = shown && c->visible();
+        if (c->children().empty() && dynamic_cast<const eng::Sprite*>(c.get()) && c->actionCount() > 0) {
+            eng::Rect box = c->toWorld().apply(eng::Rect(0, 0, c->contentSize().width, c->contentSize().height));
+            if (!seen || !box.overlaps(eng::Rect(0, 0, kWidth, kHeight))) ++count;
+        }
+        count += offScreenActions(c.get(), seen);
+    }
+    return count;
+}
+
 }  // namespace
 
-void WindowBench::run(BenchWorld& world, ResultTable& table, int) {
+void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     if (!std::filesystem::exists("/usr/bin/Xvfb")) {
         table.note("window: no Xvfb here, rows skipped");
         return;
     }
-    // In this process first: what the map draws at rest, how often that
-    // changes, and the decoded size of what it holds.
-    auto& d = eng::Director::instance();
-    world.clear();
-    // The same random picks as the game run below with "--seed 1", whatever
-    // rows ran before: what the map shows decides the memory row's limit.
-    eng::Chance::seed(1);
-    world.run(QXMainScene::scene());
-    BenchWorld::frames(180);
-    auto frame = platform::OffscreenFrame::create(kWidth, kHeight);
-    if (!frame) return;
-    RecordingCanvas rec(frame->canvas());
-    frame->canvas().beginFrame(d.designSize());
-    d.draw(rec);
-    frame->canvas().endFrame();
     char tmpl[] = "/tmp/zoo-bench-window-XXXXXX";
     char* made = mkdtemp(tmpl);
     if (!made) return;
-    std::string dir = made;
-    std::string list = dir + "/pictures.txt";
-    {
-        std::ofstream out(list);
-        for (const auto& p : rec.pictures()) {
-            out << eng::Files::fullPath(p.texture->file()) << ' ' << p.src.origin.x << ' ' << p.src.origin.y << ' '
-                << p.src.size.width << ' ' << p.src.size.height << ' ' << p.dst.minX() << ' ' << kHeight - p.dst.maxY()
-                << ' ' << p.dst.size.width << ' ' << p.dst.size.height << ' ' << p.flipX << '\n';
+    const std::string dir = made;
+    auto frame = platform::OffscreenFrame::create(kWidth, kHeight);
+    if (!frame) return;
+    auto& d = eng::Director::instance();
+
+    std::vector<Resting> scenes{
+        {"Map", "the map", true},
+        {"FindGoods", "find the goods (a hint each 10 s)", true},
+        {"FindFood", "feed the animals", false},
+        {"ClearShit", "clear the droppings, its animal walked off", false},
+        {"Bath", "the bath", false},
+        {"Digital", "the dots", false},
+        {"Stickers", "the sticker book", false},
+        {"Reward", "the reward after its stars", false},
+    };
+    // In this process first, on the virtual clock: what each scene draws at
+    // rest, how many frames a window draws of it, and what it holds.
+    for (auto& s : scenes) {
+        world.clear();
+        // The same random picks as the game runs below with "--seed 1".
+        eng::Chance::seed(1);
+        auto scene = RestingApp::make(s.name, false);
+        if (!scene) continue;
+        world.run(scene);
+        BenchWorld::frames(static_cast<int>(kSettle * 60));
+        RecordingCanvas rec(frame->canvas());
+        frame->canvas().beginFrame(d.designSize());
+        d.draw(rec);
+        frame->canvas().endFrame();
+        s.pictures = writePictures(dir + "/" + s.name + ".txt", rec.pictures());
+        d.frameDiffers(true);
+        for (int i = 0; i < kMeasure * 60; ++i) {
+            BenchWorld::frame();
+            s.marked += eng::ScreenChanges::pending() ? 1 : 0;
+            s.drawn += d.frameDiffers(false) ? 1 : 0;
         }
-    }
-    int changed = changesIn600Frames();
-    double rate = std::max(1.0, changed / 10.0);  // changes a second
-    double decoded = 0;
-    for (const auto& name : d.pictures().names()) {
-        if (auto t = d.pictures().load(name)) decoded += 4.0 * t->width() * t->height();
+        if (d.runningScene()) s.offScreenActions = offScreenActions(d.runningScene(), true);
+        for (const auto& name : d.pictures().names()) {
+            if (auto t = d.pictures().load(name)) s.decoded += 4.0 * t->width() * t->height();
+        }
     }
     world.clear();
 
-    Xvfb x;
-    if (!x.ok()) {
-        table.note("window: Xvfb did not start, rows skipped");
-        return;
-    }
     const std::string seconds = std::to_string(kSettle + kMeasure + 5);
-    const std::vector<std::string> gameArgs{
-        ZOO_GAME_BINARY, "--data", dir + "/data", "--assets", BenchWorld::assetDir(),
-        "--seed",        "1",      "--window",    "1024x768"};
-    Measured game = measure(gameArgs, x.display());
-    // Without sound for the memory row: the voices decoded for playing are not pictures.
-    std::vector<std::string> muted = gameArgs;
-    muted.push_back("--mute");
-    Measured quiet = measure(muted, x.display());
-    Measured drawn = measure({self(), "--window-floor", "draw", list, std::to_string(rate), seconds}, x.display());
-    Measured presented = measure({self(), "--window-floor", "present", "-", "60", seconds}, x.display());
-    bool ran = game.cpuShare >= 0 && drawn.cpuShare > 0 && presented.cpuShare > 0;
-    char rateText[32];
-    std::snprintf(rateText, sizeof rateText, "%.0f Hz", rate);
-    table.add(ResultTable::Row{"window: idle map CPU vs its pictures drawn at " + std::string(rateText),
-                               percent(game.cpuShare), percent(drawn.cpuShare),
-                               ran ? game.cpuShare / drawn.cpuShare : 0, "<= 2.00",
-                               ran && game.cpuShare <= 2 * drawn.cpuShare});
-    table.add(ResultTable::Row{"window: idle map CPU vs presenting at 60 Hz", percent(game.cpuShare),
-                               percent(presented.cpuShare), ran ? game.cpuShare / presented.cpuShare : 0, "(floor)",
-                               true, false});
-    // Scenes left without a touch: game 1, find the goods, shows a hint every 10 s and
-    // is otherwise still; nothing in the sticker book moves at all.
-    const struct {
-        std::string route;
-        const char* figure;
-    } resting[] = {{SceneDescriptor::games().front()->route,
-                    "window: find the goods, no touch (a hint each 10 s), CPU vs presenting at 60 Hz"},
-                   {"Stickers", "window: sticker book, nothing changing, CPU vs presenting at 60 Hz"}};
-    for (const auto& [route, figure] : resting) {
-        // How often its screen changes once settled, measured here as for the map.
-        world.clear();
-        world.run(SceneRoutes::make(route));
-        BenchWorld::frames(180);
-        table.note(std::string("window: ") + route + " changes " + std::to_string(changesIn600Frames()) +
-                   " of 600 frames after 3 s");
-        world.clear();
-        std::vector<std::string> args{self(), "--window-game", route};
-        args.insert(args.end(), gameArgs.begin() + 1, gameArgs.end());
-        Measured rest = measure(args, x.display());
-        bool restRan = rest.cpuShare >= 0 && presented.cpuShare > 0;
-        table.add(ResultTable::Row{figure, percent(rest.cpuShare), percent(presented.cpuShare),
-                                   restRan ? rest.cpuShare / presented.cpuShare : 0, "<= 2.00",
-                                   restRan && rest.cpuShare <= 2 * presented.cpuShare});
+    const std::vector<std::string> options{"--data", dir + "/data", "--assets", BenchWorld::assetDir(),
+                                           "--seed", "1",           "--window", "1024x768"};
+    auto game = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args{self(), "--window-game", name};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), options.begin(), options.end());
+        return args;
+    };
+    const Resting& map = scenes[0];
+    const double mapRate = std::max(1.0, map.drawn / kMeasure);
+
+    // Every scene at rest, the map muted as well for its memory, the empty
+    // window presenting at 60 Hz, and the floors drawing what the map and find
+    // the goods show as often as they change: all at once, round after round.
+    std::vector<std::vector<std::string>> programs;
+    for (const auto& s : scenes) programs.push_back(game(s.name, {}));
+    const size_t mutedAt = programs.size();
+    programs.push_back(game("Map", {"--mute"}));
+    const size_t presentAt = programs.size();
+    programs.push_back({self(), "--window-floor", "present", "-", "60", seconds});
+    std::vector<size_t> drawAt(scenes.size(), 0);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (!scenes[i].drawFloor || scenes[i].pictures.empty()) continue;
+        drawAt[i] = programs.size();
+        double rate = std::max(1.0, scenes[i].drawn / kMeasure);
+        programs.push_back({self(), "--window-floor", "draw", scenes[i].pictures, std::to_string(rate), seconds});
     }
-    double above = quiet.resident - presented.resident;
-    table.add(ResultTable::Row{"window: memory at the map above an empty window", mebibytes(above), mebibytes(decoded),
-                               decoded > 0 ? above / decoded : 0, "<= 1.20",
-                               quiet.resident > 0 && above <= 1.2 * decoded});
-    table.note("window: the map at rest changes " + std::to_string(changed) + " of 600 frames");
-    table.note("window: private memory " + mebibytes(quiet.resident) + " muted, " + mebibytes(game.resident) +
-               " with sound, " + mebibytes(presented.resident) + " for an empty window; pictures " +
-               mebibytes(decoded) + " decoded");
+    std::vector<Series> series(programs.size());
+    const int restRounds = rounds >= 15 ? 3 : 2;
+    for (int r = 0; r < restRounds; ++r) {
+        auto got = together(programs, kSettle, kMeasure);
+        for (size_t i = 0; i < got.size(); ++i) series[i].add(got[i]);
+    }
+    const Series& presented = series[presentAt];
+
+    // A frame at rest, drawn anew every tick through the game's window, and the
+    // same pictures drawn straight at 60 Hz by a plain program: a frame's cost.
+    const std::string frameSeconds = std::to_string(kFrameSettle + kFrameMeasure + 5);
+    const std::vector<std::vector<std::string>> framePrograms{
+        game("Map", {"--every-frame", "--mute"}), {self(), "--window-floor", "draw", map.pictures, "60", frameSeconds}};
+    Series everyFrame, drawnStraight;
+    const int frameRounds = rounds >= 15 ? 5 : 3;
+    for (int r = 0; r < frameRounds; ++r) {
+        auto got = together(framePrograms, kFrameSettle, kFrameMeasure);
+        everyFrame.add(got[0]);
+        drawnStraight.add(got[1]);
+    }
+
+    auto ratio = [](const Series& a, const Series& b) { return a.ran() && b.ran() ? a.share() / b.share() : 0; };
+    auto both = [](const Series& a, const Series& b) { return a.ran() && b.ran(); };
+    double frameRatio = ratio(everyFrame, drawnStraight);
+    table.add(ResultTable::Row{"window: map at rest, every frame drawn anew, CPU vs the same pictures drawn straight",
+                               percent(everyFrame.share()), percent(drawnStraight.share()), frameRatio, "<= 1.20",
+                               both(everyFrame, drawnStraight) && frameRatio <= 1.2});
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const Resting& s = scenes[i];
+        const Series& rest = series[i];
+        double vsPresent = ratio(rest, presented);
+        table.add(ResultTable::Row{std::string("window: ") + s.figure + ", 20 s untouched, CPU vs presenting at 60 Hz",
+                                   percent(rest.share()), percent(presented.share()), vsPresent, "<= 2.00",
+                                   both(rest, presented) && vsPresent <= 2.0});
+        if (drawAt[i]) {
+            const Series& drawn = series[drawAt[i]];
+            double vsDrawn = ratio(rest, drawn);
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%.0f Hz", std::max(1.0, s.drawn / kMeasure));
+            table.add(ResultTable::Row{std::string("window: ") + s.figure + ", CPU vs its pictures drawn at " + rate,
+                                       percent(rest.share()), percent(drawn.share()), vsDrawn, "<= 2.00",
+                                       both(rest, drawn) && vsDrawn <= 2.0});
+        }
+    }
+    for (const auto& s : scenes) {
+        // Under the reward's full-screen cover the game may still move: marked, never drawn.
+        const bool covered = std::string(s.name) == "Reward";
+        int idle = s.marked - s.drawn;
+        table.add(ResultTable::Row{std::string("window: ") + s.figure + ", frames marked with nothing new in sight",
+                                   std::to_string(idle) + " of " + std::to_string(s.marked), "0",
+                                   static_cast<double>(idle), covered ? "(cover)" : "== 0", covered || idle == 0,
+                                   !covered});
+    }
+    for (const auto& s : scenes) {
+        if (std::string(s.name) != "ClearShit") continue;
+        table.add(ResultTable::Row{std::string("window: ") + s.figure + ", sprites animating off screen or hidden",
+                                   std::to_string(s.offScreenActions), "0", static_cast<double>(s.offScreenActions),
+                                   "== 0", s.offScreenActions == 0});
+    }
+    const Series& muted = series[mutedAt];
+    double above = muted.memory() - presented.memory();
+    table.add(ResultTable::Row{"window: memory at the map above an empty window", mebibytes(above),
+                               mebibytes(map.decoded), map.decoded > 0 ? above / map.decoded : 0, "<= 1.20",
+                               both(muted, presented) && above <= 1.2 * map.decoded});
+    for (const auto& s : scenes) {
+        table.note(std::string("window: ") + s.figure + " draws " + std::to_string(s.drawn) + " of " +
+                   std::to_string(static_cast<int>(kMeasure * 60)) + " frames after " +
+                   std::to_string(static_cast<int>(kSettle)) + " s; " + std::to_string(s.offScreenActions) +
+                   " sprites animate off screen or hidden, marking nothing");
+    }
+    table.note("window: private memory " + mebibytes(muted.memory()) + " at the map muted, " +
+               mebibytes(series[0].memory()) + " with sound, " + mebibytes(presented.memory()) +
+               " for an empty window; the map's pictures " + mebibytes(map.decoded) + " decoded");
+    table.note("window: " + std::to_string(restRounds) + " rounds of all resting scenes at once, " +
+               std::to_string(frameRounds) + " of the frame drawn anew; the map changes at " +
+               std::to_string(static_cast<int>(mapRate)) + " Hz");
     std::error_code ec;
     if (!std::getenv("ZOO_BENCH_KEEP")) std::filesystem::remove_all(dir, ec);
 }

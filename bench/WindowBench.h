@@ -3,12 +3,14 @@
 class BenchWorld;
 class ResultTable;
 
-// The game in a real window under Xvfb, at rest on the map: the processor
-// time it uses against programs that draw the same pictures only as often as
-// they change, or only present; the same for find the goods and the sticker
-// book left untouched; and its memory above an empty window against the
-// decoded size of its pictures. The floor programs are this benchmark run
-// with --window-floor, the resting scenes with --window-game.
+// The game in real windows under Xvfb: a frame of the map at rest drawn anew
+// every tick against a plain program drawing the same pictures; every scene
+// left untouched against an empty window presenting at 60 Hz (the map and
+// find the goods also against their pictures drawn as often as they change);
+// and the map's memory above an empty window against the decoded size of its
+// pictures. Each program runs at the same time as its floor, under an X
+// server of its own, round after round. The floor programs are this
+// benchmark run with --window-floor, the resting scenes with --window-game.
 class WindowBench {
 public:
     static void run(BenchWorld& world, ResultTable& table, int rounds);

@@ -11,6 +11,8 @@ namespace eng {
 // visible one, before anything drawn behind it hears them.
 class ButtonMenu : public Node {
 public:
+    // Draws only its children.
+    bool drawsItself() const override { return false; }
     static std::shared_ptr<ButtonMenu> create(std::shared_ptr<ImageButton> button);
     const char* kind() const override { return "menu"; }
     void onEnter() override;

@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/Canvas.h"
@@ -29,6 +30,36 @@ public:
 
 private:
     std::vector<Rect> clips_;
+};
+
+// Passes a frame on to the real canvas, leaving out its first pictures and
+// segments: those a full-screen opaque picture drawn after them hides.
+class CoveredSkip : public Canvas {
+public:
+    CoveredSkip(Canvas& real, size_t hidden) : real_(real), hidden_(hidden) {}
+    void drawPicture(Texture& texture, const Rect& src, const Rect& dst, bool flipX, const Color& tint,
+                     float rotationDegrees) override {
+        if (hidden_ > 0) {
+            --hidden_;
+        } else {
+            real_.drawPicture(texture, src, dst, flipX, tint, rotationDegrees);
+        }
+    }
+    void drawSegment(Vec2 from, Vec2 to, float radius, const Color& color) override {
+        if (hidden_ > 0) {
+            --hidden_;
+        } else {
+            real_.drawSegment(from, to, radius, color);
+        }
+    }
+    void pushClip(const Rect& area) override { real_.pushClip(area); }
+    void popClip() override { real_.popClip(); }
+    Rect visibleArea() const override { return real_.visibleArea(); }
+    void makeRoomFor(Texture& texture) override { real_.makeRoomFor(texture); }
+
+private:
+    Canvas& real_;
+    size_t hidden_;
 };
 
 }  // namespace
@@ -90,6 +121,7 @@ void Director::tick(double dt) {
     pictures_.collect();
     // What the last scene let go is freed now, after the new scene's first frame.
     pictures_.freeRemoved();
+    hidden_ = 0;  // what frameDiffers found holds for the frame it walked only
     if (!animating_) return;
     ++frames_;
     // Whatever a frame starts (a new scene's content, actions, timers) counts its time from the next frame.
@@ -111,7 +143,26 @@ void Director::draw(Canvas& canvas) {
         });
     }
     pictures_.collect();
+    // Just walked by frameDiffers: what the cover hides need not be drawn.
+    if (size_t hidden = std::exchange(hidden_, 0)) {
+        CoveredSkip skip(canvas, hidden);
+        running_->visit(skip, Affine{});
+        return;
+    }
     running_->visit(canvas, Affine{});
+}
+
+bool Director::frameDiffers(bool lost) {
+    if (!lost && !ScreenChanges::pending()) return false;
+    const Rect screen(0, 0, designSize().width, designSize().height);
+    candidate_.begin(screen);
+    if (running_) running_->visit(candidate_, Affine{});
+    ScreenChanges::shown();
+    // Changes only where nothing shows them (off screen, hidden or covered) draw nothing.
+    if (!lost && candidate_ == shown_) return false;
+    std::swap(shown_, candidate_);
+    hidden_ = shown_.hidden();
+    return true;
 }
 
 void Director::touchDown(Vec2 p) {
@@ -141,6 +192,8 @@ void Director::reset() {
     frameCache_.removeAll();
     pictures_.removeAll();
     view_.reset();
+    shown_.begin(Rect());
+    hidden_ = 0;
     ScreenChanges::mark();
     animating_ = true;
     endRequested_ = false;

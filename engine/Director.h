@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FrameCache.h"
+#include "engine/FrameDigest.h"
 #include "engine/Geometry.h"
 #include "engine/PictureCache.h"
 #include "engine/Scheduler.h"
@@ -52,6 +53,11 @@ public:
     // One frame of dt seconds: scene switch, actions, timers.
     void tick(double dt);
     void draw(Canvas& canvas);
+    // Whether a frame drawn now would show anything the screen does not show
+    // already; `lost` when the screen no longer shows the last frame. After
+    // true the caller draws and shows the frame, leaving out what a full-screen
+    // opaque picture hides.
+    bool frameDiffers(bool lost);
     unsigned long frames() const { return frames_; }
 
     Scheduler& scheduler() { return scheduler_; }
@@ -93,6 +99,9 @@ private:
     FrameCache frameCache_;
     Audio audio_;
     std::function<void(const std::string&)> observer_;
+    FrameDigest shown_, candidate_;
+    // Pictures and segments at the start of the next frame drawn that a cover hides.
+    size_t hidden_ = 0;
 };
 
 }  // namespace eng

@@ -12,6 +12,8 @@ namespace eng {
 // finger rests on it. It lives in a ButtonMenu, which feeds it touches.
 class ImageButton : public Node {
 public:
+    // Draws only its children.
+    bool drawsItself() const override { return false; }
     using Handler = std::function<void(ImageButton*)>;
     // Null when either picture cannot be loaded.
     static std::shared_ptr<ImageButton> create(const std::string& normal, const std::string& pressed, Handler h);

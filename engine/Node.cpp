@@ -1,6 +1,7 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/Action.h"
 #include "engine/Canvas.h"
@@ -31,7 +32,7 @@ void Node::setZOrder(int z) {
     if (z == z_) return;
     z_ = z;
     if (parent_) parent_->childrenDirty_ = true;
-    changed();
+    looksChanged();
 }
 
 Affine Node::toParent() const {
@@ -51,6 +52,31 @@ Affine Node::toWorld() const {
 }
 
 Vec2 Node::toLocal(Vec2 world) const { return toWorld().inverse().apply(world); }
+
+bool Node::drawsItself() const { return typeid(*this) != typeid(Node); }
+
+bool Node::showing() const {
+    if (!running_) return false;
+    for (const Node* n = parent_; n; n = n->parent_) {
+        if (!n->visible_) return false;
+    }
+    return reachesScreen(toWorld());
+}
+
+bool Node::reachesScreen(const Affine& world) const {
+    if (!visible_) return false;
+    if (drawsItself()) {
+        if (!drawsInsideItself()) return true;
+        Rect box = world.apply(Rect(0, 0, contentSize_.width, contentSize_.height));
+        Size screen = Director::instance().designSize();
+        // As when drawing: a rectangle only touching the screen's edge shows nothing.
+        if (box.overlaps(Rect(0, 0, screen.width, screen.height))) return true;
+    }
+    for (const auto& c : children_) {
+        if (c->reachesScreen(c->toParent().then(world))) return true;
+    }
+    return false;
+}
 
 Rect Node::boundingBox() const { return toParent().apply(Rect(0, 0, contentSize_.width, contentSize_.height)); }
 
@@ -79,9 +105,9 @@ void Node::addChild(std::shared_ptr<Node> child, int z, int tag) {
     children_.push_back(child);
     childrenDirty_ = true;
     if (running_) {
-        ScreenChanges::mark();
         child->onEnter();
         child->onEntryDone();
+        if (child->showing()) ScreenChanges::mark();
     }
 }
 
@@ -111,7 +137,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     std::shared_ptr<Node> keep = *it;  // alive until its exit handling is done
     children_.erase(it);
     if (keep->running_) {
-        ScreenChanges::mark();
+        if (keep->showing()) ScreenChanges::mark();
         keep->onExit();
     }
     if (cleanup) keep->cleanup();
@@ -125,9 +151,10 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
+    if (std::any_of(children_.begin(), children_.end(), [](const auto& c) { return c->showing(); }))
+        ScreenChanges::mark();
     std::vector<std::shared_ptr<Node>> old;
     old.swap(children_);
-    if (running_ && !old.empty()) ScreenChanges::mark();
     for (auto& c : old) {
         if (c->running_) c->onExit();
         if (cleanup) c->cleanup();

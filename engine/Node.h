@@ -35,36 +35,40 @@ public:
     Vec2 position() const { return position_; }
     void setPosition(Vec2 p) {
         if (p == position_) return;
+        bool showed = showing();
         position_ = p;
-        changed();
+        moved(showed);
     }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 anchor() const { return anchor_; }
     void setAnchor(Vec2 a) {
         if (a == anchor_) return;
+        bool showed = showing();
         anchor_ = a;
-        changed();
+        moved(showed);
     }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
     void setScale(float s) { setScale(s, s); }
     void setScale(float sx, float sy) {
         if (sx == scaleX_ && sy == scaleY_) return;
+        bool showed = showing();
         scaleX_ = sx;
         scaleY_ = sy;
-        changed();
+        moved(showed);
     }
     bool flippedX() const { return flippedX_; }
     void setFlippedX(bool f) {
         if (f == flippedX_) return;
         flippedX_ = f;
-        changed();
+        looksChanged();
     }
     bool visible() const { return visible_; }
     void setVisible(bool v) {
         if (v == visible_) return;
+        bool showed = showing();
         visible_ = v;
-        changed();
+        moved(showed);
     }
     // Children are drawn only inside this node's own rectangle.
     bool clipsChildren() const { return clipsChildren_; }
@@ -76,8 +80,9 @@ public:
     Size contentSize() const { return contentSize_; }
     virtual void setContentSize(Size s) {
         if (s == contentSize_) return;
+        bool showed = showing();
         contentSize_ = s;
-        changed();
+        moved(showed);
     }
 
     // Content rectangle placed in the parent's space.
@@ -131,9 +136,26 @@ protected:
     void changed() const {
         if (running_) ScreenChanges::mark();
     }
+    // How the node looks changed, not where it is: it shows only if the node is seen.
+    void looksChanged() const {
+        if (showing()) ScreenChanges::mark();
+    }
+    // Where or how large the node is changed: it shows if the node was seen before or is now.
+    void moved(bool showedBefore) const {
+        if (showedBefore || showing()) ScreenChanges::mark();
+    }
+    // Whether the node may be seen now: in the running scene, shown with all its
+    // parents, and something of its subtree not wholly off screen.
+    bool showing() const;
+    // True for a node that draws nothing outside its own content rectangle.
+    virtual bool drawsInsideItself() const { return false; }
+    // False for a node that draws nothing itself, only its children.
+    virtual bool drawsItself() const;
 
 private:
     void sortChildren() const;
+    // Whether this subtree, placed on screen by `world`, may draw anything there.
+    bool reachesScreen(const Affine& world) const;
 
     int tag_ = -1;
     int z_ = 0;

@@ -12,6 +12,8 @@ namespace eng {
 // does not swallow touches, so the scene's own listener hears them too.
 class ScrollView : public Node {
 public:
+    // Draws only its children.
+    bool drawsItself() const override { return false; }
     enum class Direction { Horizontal, Vertical, Both };
 
     static std::shared_ptr<ScrollView> create(Size viewSize, std::shared_ptr<Node> content = nullptr);

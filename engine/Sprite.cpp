@@ -24,7 +24,7 @@ std::shared_ptr<Sprite> Sprite::createEmpty(Size size) {
 
 void Sprite::setFrame(std::shared_ptr<SpriteFrame> frame) {
     // An animation sets its frame every step, mostly the one already shown.
-    if (frame != frame_) changed();
+    if (frame != frame_) looksChanged();
     frame_ = std::move(frame);
     if (frame_) setContentSize(frame_->rect.size);
 }
@@ -48,7 +48,7 @@ Rect Sprite::drawnBox() const {
 void Sprite::setColor(const Color& c) {
     if (c.r == color_.r && c.g == color_.g && c.b == color_.b && c.a == color_.a) return;
     color_ = c;
-    changed();
+    looksChanged();
 }
 
 std::string Sprite::file() const { return frame_ && frame_->texture ? frame_->texture->file() : std::string(); }

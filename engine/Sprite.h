@@ -27,6 +27,9 @@ public:
 
     void draw(Canvas& canvas, const Affine& toWorld) override;
 
+protected:
+    bool drawsInsideItself() const override { return true; }
+
 private:
     std::shared_ptr<SpriteFrame> frame_;
     Color color_;

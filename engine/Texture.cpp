@@ -1,11 +1,21 @@
 #include "engine/Texture.h"
 
+#include <atomic>
+
 #include "engine/Log.h"
 
 namespace eng {
 
+namespace {
+unsigned long long nextSerial() {
+    static std::atomic<unsigned long long> counter{0};
+    return ++counter;
+}
+}  // namespace
+
 Texture::Texture(std::string file, std::shared_ptr<Image> image)
     : file_(std::move(file)),
+      serial_(nextSerial()),
       width_(image ? image->width() : 0),
       height_(image ? image->height() : 0),
       opaque_(image && image->opaque()),
@@ -14,6 +24,7 @@ Texture::Texture(std::string file, std::shared_ptr<Image> image)
 
 Texture::Texture(std::string file, int width, int height)
     : file_(std::move(file)),
+      serial_(nextSerial()),
       width_(width),
       height_(height),
       opaque_(false),

@@ -19,6 +19,8 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     const std::string& file() const { return file_; }
+    // Never the same for two textures made in one run, even at one address.
+    unsigned long long serial() const { return serial_; }
     int width() const { return width_; }
     int height() const { return height_; }
     const Image* image() const { return image_.get(); }
@@ -43,6 +45,7 @@ public:
 
 private:
     std::string file_;
+    unsigned long long serial_;
     int width_, height_;
     bool opaque_;
     Rect drawnBox_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/Heap.h"
@@ -79,6 +80,7 @@ int GameWindow::watch(void* self, SDL_Event* e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w->redraw_ = true;
             eng::ScreenChanges::mark();
             break;
         default:
@@ -101,6 +103,7 @@ void GameWindow::setIcon(const std::string& path) {
 void GameWindow::showHold(float fraction) {
     if (fraction == hold_) return;
     hold_ = fraction;
+    redraw_ = true;
     eng::ScreenChanges::mark();
 }
 
@@ -170,7 +173,7 @@ void GameWindow::present() {
 }
 
 bool GameWindow::presentIfChanged() {
-    if (!eng::ScreenChanges::pending()) return false;
+    if (!eng::Director::instance().frameDiffers(std::exchange(redraw_, false))) return false;
     present();
     return true;
 }

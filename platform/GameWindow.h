@@ -56,6 +56,9 @@ private:
     SDL_Texture* letterbox_ = nullptr;
     int letterboxW_ = 0, letterboxH_ = 0;
     float hold_ = 0;
+    // The frame must be drawn again whatever the scene shows: the window system
+    // lost it or shows it at another size, or the hold bar drawn over it changed.
+    bool redraw_ = true;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -40,6 +41,10 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 2
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool releasePixels)
     : renderer_(renderer), releasePixels_(releasePixels), owner_(std::make_shared<Owner>()) {
     owner_->renderer = renderer;
+    // Textures are made with the scale quality asked for when they are made.
+    const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    std::string q = quality ? quality : "";
+    smooth_ = q == "linear" || q == "1" || q == "best" || q == "2" ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -116,7 +121,7 @@ void SdlCanvas::clearRest() {
     applyClip();
 }
 
-bool SdlCanvas::exactPixels(const SDL_FRect& dst, SDL_Rect& out) const {
+bool SdlCanvas::wholePixels(const SDL_FRect& dst, SDL_Rect& whole) {
     // Renderers round a fractional edge their own ways; a whole-pixel one they all fill the same.
     float v[4] = {dst.x, dst.y, dst.x + dst.w, dst.y + dst.h};
     int px[4];
@@ -125,8 +130,13 @@ bool SdlCanvas::exactPixels(const SDL_FRect& dst, SDL_Rect& out) const {
         if (std::fabs(v[i] - r) > 1e-3f || std::fabs(r) > 1e6f) return false;
         px[i] = static_cast<int>(r);
     }
-    SDL_Rect whole{px[0], px[1], px[2] - px[0], px[3] - px[1]};
-    if (whole.w <= 0 || whole.h <= 0) return false;
+    whole = SDL_Rect{px[0], px[1], px[2] - px[0], px[3] - px[1]};
+    return whole.w > 0 && whole.h > 0;
+}
+
+bool SdlCanvas::exactPixels(const SDL_FRect& dst, SDL_Rect& out) const {
+    SDL_Rect whole;
+    if (!wholePixels(dst, whole)) return false;
     if (!clipped_) {
         out = whole;
         return true;
@@ -229,6 +239,18 @@ void SdlCanvas::drawPicture(eng::Texture& texture, const eng::Rect& src, const e
     if (rotationDegrees == 0 && d.w == std::trunc(d.w) && d.h == std::trunc(d.h)) {
         d.x = std::trunc(d.x);
         d.y = std::trunc(d.y);
+    }
+    // At its own size on whole pixels a picture shows its own pixels however it
+    // is sampled, and smoothing costs a software renderer 40 % more.
+    SDL_Rect whole;
+    bool ownSize = std::fabs(d.w - static_cast<float>(s.w)) < 1e-3f && std::fabs(d.h - static_cast<float>(s.h)) < 1e-3f;
+    SDL_ScaleMode mode = ownSize && rotationDegrees == 0 && wholePixels(d, whole) ? SDL_ScaleModeNearest : smooth_;
+    SDL_ScaleMode was = mode;
+    SDL_GetTextureScaleMode(t, &was);
+    if (was != mode) {
+        // Drawing already queued must keep the sampling it was asked with.
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(t, mode);
     }
     SDL_SetTextureBlendMode(t, hides ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, channel(tint.r), channel(tint.g), channel(tint.b));

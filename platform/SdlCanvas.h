@@ -58,6 +58,8 @@ private:
     void applyClip();
     // Clears what no opaque picture has covered yet, once per frame.
     void clearRest();
+    // dst in whole pixels, if its edges lie on them.
+    static bool wholePixels(const SDL_FRect& dst, SDL_Rect& whole);
     // The output pixels an opaque picture drawn to dst fills exactly, if it is a whole-pixel rectangle.
     bool exactPixels(const SDL_FRect& dst, SDL_Rect& out) const;
 
@@ -74,6 +76,8 @@ private:
     std::vector<SDL_Rect> covered_;
     long cleared_ = 0;
     std::unordered_set<std::string> reported_;
+    // How the textures this canvas makes are sampled when drawn scaled.
+    SDL_ScaleMode smooth_ = SDL_ScaleModeNearest;
 };
 
 }  // namespace platform

@@ -139,7 +139,9 @@ void QXClearShitScene::moveEnd(eng::Node* node) {
         if (touchListener && !touchListener->enabled()) touchListener->setEnabled(true);
         return;
     }
-    // Guided start: touches open when the hand has pointed.
+    // Guided start: the animal waits beyond the left edge, still, and touches
+    // open when the hand has pointed.
+    node->stopAllActions();
     ++hintSteps;
     showHand();
 }

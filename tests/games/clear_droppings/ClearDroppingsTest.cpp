@@ -446,6 +446,10 @@ TEST_F(ClearDroppingsTest, TheGuidedStartPointsTheWayAndIsRememberedOnTheSecondR
     ASSERT_TRUE(handShown());
     EXPECT_FALSE(touchable());
     EXPECT_EQ(game->hintSteps, 1);
+    // Its animal waits wholly beyond the left edge, standing still.
+    ASSERT_NE(game->animalSprite, nullptr);
+    EXPECT_LE(game->animalSprite->boundingBox().maxX(), 0);
+    EXPECT_EQ(game->animalSprite->actionCount(), 0u);
 
     // The hand points at the oldest dropping, lowered by half its height.
     auto pointsAtOldest = [&] {
