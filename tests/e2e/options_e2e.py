@@ -109,7 +109,12 @@ def recorded_rms(args, data, extra, seconds=1.5):
         samples.frombytes(f.read())
     os.remove(raw)
     check(len(samples) > 44100, "the disk driver recorded too little: %d samples" % len(samples))
-    return math.sqrt(sum(s * s for s in samples) / len(samples)) / 32768
+    # From the music's first sound on: a loaded machine starts the game late, and the
+    # silence the driver writes meanwhile would weigh differently in each recording.
+    start = next((i for i, s in enumerate(samples) if abs(s) > 64), 0)
+    part = samples[start:start + 44100]
+    check(len(part) > 22050, "too little was recorded after the music began: %d samples" % len(part))
+    return math.sqrt(sum(s * s for s in part) / len(part)) / 32768
 
 
 LANGUAGE_BUTTON = 33
