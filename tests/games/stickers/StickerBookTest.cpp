@@ -142,6 +142,47 @@ protected:
         return out;
     }
 
+    // Page 1 as the book lays it out: backgrounds, shelf, arrows and home button.
+    void expectPageOneLayout() const {
+        struct Row {
+            int tag;
+            const char* picture;
+            const char* pressed;  // buttons only
+            Vec2 at;
+            int z;
+        };
+        const Row rows[] = {
+            {0, "stickRes/s_bg1.png", nullptr, {512, 384}, 0},
+            {1, "stickRes/s_bg2.png", nullptr, {1536, 384}, 0},
+            {2, "stickRes/s_bg3.png", nullptr, {514.5f, 84}, 0},
+            {3, "stickRes/s_jt1.png", "stickRes/s_jt2.png", {971, 429.5f}, 2},
+            {4, "stickRes/s_jt3.png", "stickRes/s_jt4.png", {1076, 429.5f}, 2},
+            {6, "foodRes/fd_home.png", "foodRes/fd_home1.png", {72.5f, 715.5f}, 6},
+        };
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.tag);
+            const eng::Node* node = nullptr;
+            for (const auto& c : book->children()) {
+                if (c->tag() != r.tag) continue;
+                if (r.pressed) {
+                    auto* b = dynamic_cast<eng::ImageButton*>(c->childByTag(r.tag).get());
+                    if (!b) continue;
+                    EXPECT_EQ(b->normalFile(), r.picture);
+                    EXPECT_EQ(b->pressedFile(), r.pressed);
+                    EXPECT_EQ(b->position(), r.at);
+                } else {
+                    auto* s = dynamic_cast<eng::Sprite*>(c.get());
+                    if (!s) continue;
+                    EXPECT_EQ(s->file(), r.picture);
+                    EXPECT_EQ(s->position(), r.at);
+                }
+                node = c.get();
+            }
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->zOrder(), r.z);
+        }
+    }
+
     Book* book = nullptr;
 };
 
@@ -150,43 +191,7 @@ TEST_F(StickerBookTest, WithNoKeysTheBookOpensOnPage1WithBothPagesEmptyAndEveryK
     ASSERT_NE(book->bg1, nullptr);
     ASSERT_NE(book->bg2, nullptr);
     EXPECT_TRUE(book->onPage1);
-    struct Row {
-        int tag;
-        const char* picture;
-        const char* pressed;  // buttons only
-        Vec2 at;
-        int z;
-    };
-    const Row rows[] = {
-        {0, "stickRes/s_bg1.png", nullptr, {512, 384}, 0},
-        {1, "stickRes/s_bg2.png", nullptr, {1536, 384}, 0},
-        {2, "stickRes/s_bg3.png", nullptr, {514.5f, 84}, 0},
-        {3, "stickRes/s_jt1.png", "stickRes/s_jt2.png", {971, 429.5f}, 2},
-        {4, "stickRes/s_jt3.png", "stickRes/s_jt4.png", {1076, 429.5f}, 2},
-        {6, "foodRes/fd_home.png", "foodRes/fd_home1.png", {72.5f, 715.5f}, 6},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.tag);
-        const eng::Node* node = nullptr;
-        for (const auto& c : book->children()) {
-            if (c->tag() != r.tag) continue;
-            if (r.pressed) {
-                auto* b = dynamic_cast<eng::ImageButton*>(c->childByTag(r.tag).get());
-                if (!b) continue;
-                EXPECT_EQ(b->normalFile(), r.picture);
-                EXPECT_EQ(b->pressedFile(), r.pressed);
-                EXPECT_EQ(b->position(), r.at);
-            } else {
-                auto* s = dynamic_cast<eng::Sprite*>(c.get());
-                if (!s) continue;
-                EXPECT_EQ(s->file(), r.picture);
-                EXPECT_EQ(s->position(), r.at);
-            }
-            node = c.get();
-        }
-        ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->zOrder(), r.z);
-    }
+    expectPageOneLayout();
     EXPECT_EQ(book->bg1->position(), Vec2(512, 384));
     EXPECT_EQ(book->bg2->position(), Vec2(1536, 384));
     EXPECT_TRUE(placedOn(book->bg1.get()).empty());
@@ -678,43 +683,7 @@ TEST_F(StickerBookTest, TheArrowsSlideThePagesAndTouchesWaitForTheSlide) {
 
     pressArrow(kLeftArrowX - 1024);
     EXPECT_TRUE(book->onPage1);
-    struct Row {
-        int tag;
-        const char* picture;
-        const char* pressed;  // buttons only
-        Vec2 at;
-        int z;
-    };
-    const Row rows[] = {
-        {0, "stickRes/s_bg1.png", nullptr, {512, 384}, 0},
-        {1, "stickRes/s_bg2.png", nullptr, {1536, 384}, 0},
-        {2, "stickRes/s_bg3.png", nullptr, {514.5f, 84}, 0},
-        {3, "stickRes/s_jt1.png", "stickRes/s_jt2.png", {971, 429.5f}, 2},
-        {4, "stickRes/s_jt3.png", "stickRes/s_jt4.png", {1076, 429.5f}, 2},
-        {6, "foodRes/fd_home.png", "foodRes/fd_home1.png", {72.5f, 715.5f}, 6},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.tag);
-        const eng::Node* node = nullptr;
-        for (const auto& c : book->children()) {
-            if (c->tag() != r.tag) continue;
-            if (r.pressed) {
-                auto* b = dynamic_cast<eng::ImageButton*>(c->childByTag(r.tag).get());
-                if (!b) continue;
-                EXPECT_EQ(b->normalFile(), r.picture);
-                EXPECT_EQ(b->pressedFile(), r.pressed);
-                EXPECT_EQ(b->position(), r.at);
-            } else {
-                auto* s = dynamic_cast<eng::Sprite*>(c.get());
-                if (!s) continue;
-                EXPECT_EQ(s->file(), r.picture);
-                EXPECT_EQ(s->position(), r.at);
-            }
-            node = c.get();
-        }
-        ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->zOrder(), r.z);
-    }
+    expectPageOneLayout();
     EXPECT_EQ(book->bg1->position(), Vec2(512, 384));
     EXPECT_EQ(book->bg2->position(), Vec2(1536, 384));
     for (const auto& a : book->arrows) EXPECT_EQ(a->position(), Vec2(0, 0));

@@ -48,7 +48,7 @@ TEST_F(SixthSceneTest, TheMapOffersItATapStartsItPreloadedAndHomeLeadsBackWithTh
         pop = h->find(kPopUpTag, content);
     }
     ASSERT_NE(pop, nullptr) << "the map never offered pop-up 6";
-    EXPECT_EQ(map->popAnimal->tag(), QXMainScene::kFirstAnimalTag + 1);
+    EXPECT_EQ(map->popAnimal->tag(), 11);  // animal j carries tag 10 + j
     map->scrollView->setOffset(eng::Vec2(512 - pop->position().x, 384 - pop->position().y));
     h->frame();
     eng::Vec2 at = pop->position() + map->scrollView->offset();
