@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,8 +7,8 @@
 #include <vector>
 
 #include "engine/Image.h"
-#include "engine/PixelRelease.h"
 #include "engine/Texture.h"
+#include "engine/WorkerPool.h"
 
 namespace eng {
 
@@ -30,9 +29,9 @@ public:
     void setTextureObserver(std::function<void(Texture&)> observer) { observer_ = std::move(observer); }
     PictureDecoder* decoder() const { return decoder_.get(); }
     // Threads that decode during preload, the calling thread included; 0 or 1
-    // decodes on the calling thread alone and starts no thread at all (what a
-    // browser page without threads needs). The cache itself is only touched there.
-    void setWorkers(int workers) { workers_ = workers; }
+    // decodes on the calling thread alone, and starts no thread at all (what
+    // a browser page without shared memory needs). The cache itself is only touched there.
+    void setWorkers(int workers);
     int workers() const { return workers_; }
     // What play should use: up to four, as many as the machine has cores.
     static int defaultWorkers();
@@ -66,40 +65,34 @@ public:
     size_t size() const { return textures_.size(); }
     std::vector<std::string> names() const;
 
-    // Pictures that nothing else holds go. Their pixels are freed on a thread
-    // of their own once freeRemoved() is called, which the director does at
-    // the next frame: until then the next scene's first pictures decode alone.
+    // Pictures that nothing else holds go. Their pixels are freed by the
+    // workers once freeRemoved() is called, which the director does at the
+    // next frame, after the next scene's own decoding (at once without workers).
     void removeUnused();
     // Every picture goes, and its pixels with it even where a texture is
     // still held: what a scene that left still holds is never drawn again.
     void removeAll();
-    // Without workers (0 or 1) they are freed here and now: no thread is ever started.
-    void freeRemoved() { release_.add(std::move(removed_), std::min(workers_, kMostWorkers) > 1); }
-    // Frees the removed pictures' pixels and returns once they are freed.
-    void waitForRelease() {
-        freeRemoved();
-        release_.wait();
-    }
+    void freeRemoved();
+    // Frees the removed pictures' pixels and returns once they are freed (and
+    // every background decode with them).
+    void waitForRelease();
 
 private:
-    class Helpers;
-    class WorkQueue;
-    class Background;
+    class Jobs;
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
-    // Hands the pixels of a texture to the release thread.
+    // Keeps the pixels of a texture for freeRemoved().
     void letGo(std::shared_ptr<Texture>& texture);
-    // Goes through the queue on the workers, this thread included.
-    void share(WorkQueue& queue, const std::function<void()>& meanwhile = {});
+    // The worker threads, as many as the worker count asks, started on first use and kept.
+    WorkerPool& pool();
 
     std::shared_ptr<PictureDecoder> decoder_;
     std::function<void(Texture&)> observer_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     int workers_ = 0;
-    std::unique_ptr<Helpers> helpers_;
-    std::unique_ptr<Background> background_;
+    std::unique_ptr<Jobs> jobs_;
     std::vector<std::shared_ptr<Image>> removed_;
     std::unordered_map<std::string, std::pair<int, int>> sizes_;  // by full path
-    PixelRelease release_;
+    std::unique_ptr<WorkerPool> pool_;
 };
 
 }  // namespace eng

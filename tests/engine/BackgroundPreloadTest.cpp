@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "FixturePictures.h"
 #include "Harness.h"
@@ -176,6 +177,77 @@ TEST_F(BackgroundPreloadTest, ABigPictureTheFrameWaitsForIsDecodedInPartsOnEvery
             EXPECT_GE(partsMeanwhile, 2);
         }
     }
+}
+
+// Decodes nothing until the gate opens, noting the threads it decoded on.
+class GatedDecoder : public eng::PictureDecoder {
+public:
+    std::shared_ptr<eng::Image> decode(const std::string&) override {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++entered;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+        threads.push_back(std::this_thread::get_id());
+        auto* px = new uint8_t[4]{0x33, 0x33, 0x33, 255};
+        return std::make_shared<eng::Image>(1, 1, 4, px, [px] { delete[] px; });
+    }
+    bool measure(const std::string&, int& w, int& h) override {
+        w = h = 1;
+        return true;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    int entered = 0;
+    bool open = false;
+    std::vector<std::thread::id> threads;
+};
+
+// Asking for fewer workers returns at once even while a decode waits on
+// something the caller holds; what was under way still arrives, and from
+// then on pictures decode on the calling thread.
+TEST_F(BackgroundPreloadTest, FewerWorkersWhileADecodeWaitsReturnsAtOnceAndLosesNothing) {
+    auto& pictures = Director::instance().pictures();
+    auto decoder = std::make_shared<GatedDecoder>();
+    pictures.setDecoder(decoder);
+    pictures.preloadInBackground({files_[0], files_[1]});
+    pictures.collect();  // the workers start
+    {
+        std::unique_lock<std::mutex> lock(decoder->mutex);
+        ASSERT_TRUE(decoder->changed.wait_for(lock, std::chrono::seconds(20), [&] { return decoder->entered > 0; }));
+    }
+    // Opens the gate itself if setWorkers() has not returned by then, so a
+    // wait in there fails the test rather than hanging it.
+    bool returned = false, forced = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(decoder->mutex);
+        forced = !decoder->changed.wait_for(lock, std::chrono::seconds(20), [&] { return returned; });
+        decoder->open = true;
+        decoder->changed.notify_all();
+    });
+    pictures.setWorkers(0);
+    {
+        std::lock_guard<std::mutex> lock(decoder->mutex);
+        returned = true;
+    }
+    decoder->changed.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(forced);
+
+    for (int i = 0; i < 2000 && pictures.pending(); ++i) {
+        pictures.collect();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (int i : {0, 1}) {
+        auto t = pictures.load(files_[i]);
+        ASSERT_TRUE(t && t->image()) << files_[i];
+        EXPECT_EQ(t->image()->pixels()[0], 0x33);
+    }
+    ASSERT_TRUE(pictures.preloadInBackground({files_[2]}));
+    auto third = pictures.load(files_[2]);
+    ASSERT_TRUE(third && third->image());
+    std::lock_guard<std::mutex> lock(decoder->mutex);
+    ASSERT_EQ(decoder->threads.size(), 3u);
+    EXPECT_EQ(decoder->threads.back(), std::this_thread::get_id());
 }
 
 TEST_F(BackgroundPreloadTest, LeavingWhileDecodingDropsTheRestSafely) {
