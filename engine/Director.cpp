@@ -118,6 +118,7 @@ void Director::tick(double dt) {
         ended_ = true;
         return;
     }
+    pictures_.decodeSlice();
     pictures_.collect();
     // What the last scene let go is freed now, after the new scene's first frame.
     pictures_.freeRemoved();

@@ -1,6 +1,7 @@
 #include "engine/PictureCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -43,6 +44,14 @@ public:
             job.state = kDecoding;
         }
         decoded(job, job.decoder->decode(job.path));
+    }
+    // The first job no thread has taken, in the order they were added; null if none.
+    std::shared_ptr<Job> nextWaiting() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& j : jobs_) {
+            if (j->state == kWaiting) return j;
+        }
+        return nullptr;
     }
     // The decoded pixels not yet handed over, each once.
     Delivery takeDecoded() {
@@ -179,8 +188,10 @@ size_t PictureCache::preload(const std::vector<std::string>& files) {
 }
 
 size_t PictureCache::preloadInBackground(const std::vector<std::string>& files) {
-    // With one worker nothing runs beside the calling thread.
-    if (!decoder_ || std::min(workers_, kMostWorkers) <= 1) return preload(files);
+    // With one worker nothing runs beside the calling thread: it decodes
+    // now, or in slices between frames.
+    const bool threads = std::min(workers_, kMostWorkers) > 1;
+    if (!decoder_ || (!threads && slice_ <= 0)) return preload(files);
     std::vector<std::string> now;
     std::vector<std::shared_ptr<Jobs::Job>> jobs;
     std::unordered_set<std::string> listed;
@@ -203,20 +214,36 @@ size_t PictureCache::preloadInBackground(const std::vector<std::string>& files) 
         textures_[f] = tex;
         jobs.push_back(std::make_shared<Jobs::Job>(Jobs::Job{tex, p, decoder_, nullptr, Jobs::kWaiting}));
     }
-    if (!jobs.empty()) {
+    if (!jobs.empty() && !threads) {
+        // decodeSlice() takes them, a few each frame.
+        for (auto& job : jobs) jobs_->add(job);
+    } else if (!jobs.empty()) {
         // They wait for collect(), so that the pictures of the next frame can
         // be decoded first, with every core, before the others.
-        WorkerPool& threads = pool();
-        threads.hold();
+        WorkerPool& workers = pool();
+        workers.hold();
         for (auto& job : jobs) {
             jobs_->add(job);
-            threads.post([this, job] { jobs_->decode(*job); });
+            workers.post([this, job] { jobs_->decode(*job); });
         }
     }
     if (!now.empty()) preload(now);
     size_t cached = 0;
     for (const auto& f : files) cached += textures_.count(f);
     return cached;
+}
+
+void PictureCache::decodeSlice() {
+    if (slice_ <= 0 || std::min(workers_, kMostWorkers) > 1) return;
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(slice_));
+    bool any = false;
+    while (auto job = jobs_->nextWaiting()) {
+        if (any && Clock::now() >= end) break;
+        jobs_->decode(*job);
+        any = true;
+    }
+    if (any) collect();
 }
 
 bool PictureCache::pending() const { return jobs_->busy(); }

@@ -33,6 +33,13 @@ public:
     // a browser page without shared memory needs). The cache itself is only touched there.
     void setWorkers(int workers);
     int workers() const { return workers_; }
+    // Without threads (0 or 1 workers) a background preload decodes at once,
+    // unless given a slice: then it decodes what a frame draws when it is
+    // drawn, and the rest in list order between frames, in slices of about
+    // this many seconds (one picture at least) each tick. A page wants its
+    // first frame on screen before the rest of the scene is decoded.
+    void setSlice(double seconds) { slice_ = seconds; }
+    double slice() const { return slice_; }
     // What play should use: up to four, as many as the machine has cores.
     static int defaultWorkers();
     // More than this many decoding threads are never started.
@@ -59,6 +66,9 @@ public:
     // the calling thread while they decode.
     void finish(const std::vector<Texture*>& textures, const std::function<void()>& meanwhile = {});
     void finish(Texture& texture) { finish(std::vector<Texture*>{&texture}); }
+    // Without threads and with a slice: decodes the next of the background
+    // preload for up to a slice; every tick.
+    void decodeSlice();
     // Pictures still decoding in the background, or not yet handed over.
     bool pending() const;
     bool contains(const std::string& file) const { return textures_.count(file) != 0; }
@@ -89,6 +99,7 @@ private:
     std::function<void(Texture&)> observer_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     int workers_ = 0;
+    double slice_ = 0;
     std::unique_ptr<Jobs> jobs_;
     std::vector<std::shared_ptr<Image>> removed_;
     std::unordered_map<std::string, std::pair<int, int>> sizes_;  // by full path

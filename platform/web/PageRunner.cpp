@@ -109,6 +109,8 @@ int runPage(int argc, char** argv, eng::Application& app, const RunnerConfig& co
     d.pictures().setDecoder(std::make_shared<PngPictureDecoder>());
     // No threads in a page that any plain server can serve: decode here.
     d.pictures().setWorkers(0);
+    // The first frame's pictures first, the rest a few milliseconds a frame.
+    d.pictures().setSlice(0.006);
 
     std::shared_ptr<eng::AudioOutput> audio;
     // The browser lets the sound start at the child's first tap (the page resumes it).

@@ -41,6 +41,7 @@ protected:
         for (int i = 0; i < kPictures; ++i) files_.push_back(name(i));
     }
     void TearDown() override {
+        Director::instance().pictures().setSlice(0);
         h_.reset();
         std::filesystem::remove_all(assets_);
     }
@@ -248,6 +249,68 @@ TEST_F(BackgroundPreloadTest, FewerWorkersWhileADecodeWaitsReturnsAtOnceAndLoses
     std::lock_guard<std::mutex> lock(decoder->mutex);
     ASSERT_EQ(decoder->threads.size(), 3u);
     EXPECT_EQ(decoder->threads.back(), std::this_thread::get_id());
+}
+
+// The game's decoder, noting what it decoded, in order, and on which thread.
+class NotingPngDecoder : public platform::PngPictureDecoder {
+public:
+    std::shared_ptr<eng::Image> decode(const std::string& fullPath) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            files.push_back(std::filesystem::path(fullPath).filename().string());
+            threads.insert(std::this_thread::get_id());
+        }
+        return PngPictureDecoder::decode(fullPath);
+    }
+    size_t count() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return files.size();
+    }
+    std::mutex mutex;
+    std::vector<std::string> files;
+    std::set<std::thread::id> threads;
+};
+
+// Without threads (a page), a background preload with a slice shows the
+// first frame's picture first and decodes the rest in list order, one slice
+// a tick, each once and all on the calling thread.
+TEST_F(BackgroundPreloadTest, WithoutThreadsTheFrameGoesFirstAndTheRestComeInSlices) {
+    auto& pictures = Director::instance().pictures();
+    auto decoder = std::make_shared<NotingPngDecoder>();
+    pictures.setDecoder(decoder);
+    pictures.setWorkers(0);
+    pictures.setSlice(1e-9);  // one picture a tick
+    EXPECT_EQ(pictures.preloadInBackground(files_), files_.size());
+    EXPECT_EQ(decoder->count(), 0u);
+    EXPECT_TRUE(pictures.pending());
+
+    auto scene = eng::Scene::create();
+    auto last = eng::Sprite::create(files_.back());
+    ASSERT_TRUE(last);
+    last->setPosition(512, 384);
+    scene->addChild(last);
+    h_->run(scene);  // its tick decodes the first slice
+    ASSERT_EQ(decoder->count(), 1u);
+    auto frame = platform::OffscreenFrame::create(1024, 768);
+    ASSERT_TRUE(frame);
+    frame->render();
+    const auto* px = static_cast<const uint8_t*>(frame->surface()->pixels) + 384 * frame->surface()->pitch + 512 * 4;
+    EXPECT_EQ(px[0], 0x20);
+    EXPECT_EQ(px[2], 0xc0);
+    ASSERT_EQ(decoder->count(), 2u);
+
+    h_->frame();
+    EXPECT_EQ(decoder->count(), 3u);
+    for (int i = 0; i < 100 && pictures.pending(); ++i) h_->frame();
+    EXPECT_FALSE(pictures.pending());
+    std::vector<std::string> order{files_[0], files_.back()};
+    order.insert(order.end(), files_.begin() + 1, files_.end() - 1);
+    EXPECT_EQ(decoder->files, order);
+    EXPECT_EQ(decoder->threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    for (const auto& f : files_) {
+        auto t = pictures.load(f);
+        ASSERT_TRUE(t && t->image()) << f;
+    }
 }
 
 TEST_F(BackgroundPreloadTest, LeavingWhileDecodingDropsTheRestSafely) {
