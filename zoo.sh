@@ -30,8 +30,8 @@ TEST_PACKAGES=(
   desktop-file-utils appstream lintian
   "${PACKAGE_PACKAGES[@]}"
 )
-# The window rows of the benchmark table draw into an X server.
-BENCH_PACKAGES=(libbenchmark-dev xvfb)
+# The window rows of the benchmark table draw into an X server, and tap it through XTest.
+BENCH_PACKAGES=(libbenchmark-dev xvfb libxtst-dev)
 
 # Only the browser build and its tests need these (web, serve and test install them):
 # the compiler, apt-get source's unpacker, SQLite's source generator, the test browser.

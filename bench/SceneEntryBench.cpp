@@ -1,22 +1,19 @@
 #include "SceneEntryBench.h"
 
-#include <spng.h>
-
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchWorld.h"
 #include "ResultTable.h"
+#include "SceneFiles.h"
 #include "SideBySide.h"
+#include "SpngDecoder.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "framework/SceneDescriptor.h"
@@ -28,62 +25,6 @@
 using eng::Director;
 
 namespace {
-
-// Passes decoding on and notes every file it was asked for.
-class NotingDecoder : public eng::PictureDecoder {
-public:
-    std::shared_ptr<eng::Image> decode(const std::string& path) override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            paths.push_back(path);
-        }
-        return inner_.decode(path);
-    }
-    std::vector<std::string> paths;
-
-private:
-    std::mutex mutex_;
-    platform::PngPictureDecoder inner_;
-};
-
-// libspng, the other fast PNG decoder in Debian, decoding to the same RGBA pixels.
-class SpngDecoder : public eng::PictureDecoder {
-public:
-    std::shared_ptr<eng::Image> decode(const std::string& path) override {
-        std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-        if (!f) return nullptr;
-        std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), &spng_ctx_free);
-        spng_ihdr header{};
-        size_t bytes = 0;
-        if (!ctx || spng_set_png_file(ctx.get(), f.get()) != 0 || spng_get_ihdr(ctx.get(), &header) != 0 ||
-            spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0)
-            return nullptr;
-        auto* pixels = static_cast<uint8_t*>(std::malloc(bytes));
-        if (!pixels) return nullptr;
-        if (spng_decode_image(ctx.get(), pixels, bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
-            std::free(pixels);
-            return nullptr;
-        }
-        int w = static_cast<int>(header.width);
-        return std::make_shared<eng::Image>(w, static_cast<int>(header.height), 4 * w, pixels,
-                                            [pixels] { std::free(pixels); });
-    }
-};
-
-// The files decoded on `threads` threads at once, with nothing else done: the
-// floor of any entry that has to decode them.
-void decodeOnThreads(eng::PictureDecoder& decoder, const std::vector<std::string>& files, int threads,
-                     std::vector<std::shared_ptr<eng::Image>>& out) {
-    out.assign(files.size(), nullptr);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < files.size();) out[i] = decoder.decode(files[i]);
-    };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
-    for (auto& t : helpers) t.join();
-}
 
 // The decoded bytes copied: what no decoder can beat.
 class CopiedPixels {
@@ -110,33 +51,6 @@ private:
     size_t bytes_ = 0;
 };
 
-// Waits until every cached picture has its pixels, as a scene's full preload did.
-void completePictures() {
-    auto& pictures = Director::instance().pictures();
-    std::vector<std::shared_ptr<eng::Texture>> all;
-    for (const auto& n : pictures.names()) {
-        if (auto t = pictures.load(n)) all.push_back(t);
-    }
-    std::vector<eng::Texture*> raw;
-    for (auto& t : all) raw.push_back(t.get());
-    pictures.finish(raw);
-}
-
-// The files a scene's entry decodes, started after the map.
-std::vector<std::string> filesOf(BenchWorld& world, const std::function<std::shared_ptr<eng::Scene>()>& make,
-                                 const std::shared_ptr<eng::PictureDecoder>& restore) {
-    auto& d = Director::instance();
-    auto noting = std::make_shared<NotingDecoder>();
-    world.clear();
-    d.pictures().setDecoder(noting);
-    world.run(make());
-    BenchWorld::frame();
-    completePictures();
-    d.pictures().setDecoder(restore);
-    world.clear();
-    return noting->paths;
-}
-
 }  // namespace
 
 void SceneEntryBench::run(BenchWorld& world, ResultTable& table, int rounds) {
@@ -144,18 +58,14 @@ void SceneEntryBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     auto decoder = std::make_shared<platform::PngPictureDecoder>();
 
     // Which files the map's entry decodes.
-    auto noting = std::make_shared<NotingDecoder>();
-    d.pictures().setDecoder(noting);
     world.clear();
-    world.run(QXMainScene::scene());
-    std::vector<std::string> files = noting->paths;
-    d.pictures().setDecoder(decoder);
+    std::vector<std::string> files = SceneFiles::during([&] { world.run(QXMainScene::scene()); }, decoder);
 
     std::vector<std::shared_ptr<eng::Image>> held;
     // The entry and every picture it asked for decoded.
     auto entry = [&] {
         world.run(QXMainScene::scene());
-        completePictures();
+        SceneFiles::complete();
     };
     auto serial = [&] {
         for (const auto& f : files) held.push_back(decoder->decode(f));
@@ -242,12 +152,12 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
     const int saved = d.pictures().workers();
     d.pictures().setWorkers(4);
     auto playing = std::make_shared<platform::PngPictureDecoder>();
-    const std::vector<std::string> mapFiles = filesOf(
+    const std::vector<std::string> mapFiles = SceneFiles::of(
         world, [] { return QXMainScene::scene(); }, playing);
     for (const SceneDescriptor* described : SceneDescriptor::all()) {
         const SceneDescriptor& entry = *described;
         if (entry.route == "Map" || !entry.scene) continue;
-        std::vector<std::string> files = filesOf(world, entry.scene, playing);
+        std::vector<std::string> files = SceneFiles::of(world, entry.scene, playing);
         // Leave the map, enter the scene, draw its first frame.
         auto there = [&] {
             d.replaceScene(entry.scene());
@@ -257,11 +167,11 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
         auto fromMap = [&] {
             world.clear();
             world.run(QXMainScene::scene());
-            completePictures();
+            SceneFiles::complete();
             held.clear();
         };
         auto r = SideBySide::compare(
-            there, [&] { decodeOnThreads(decoder, files, 4, held); }, rounds, 1, fromMap);
+            there, [&] { SceneFiles::decode(decoder, files, 4, held); }, rounds, 1, fromMap);
         table.atMost(std::string("switch: map to ") + entry.className + " vs 4-thread decode", r.subject, r.limit, 1.1);
         table.note(std::string("switch: ") + entry.className + " decodes " + std::to_string(files.size()) +
                    " pictures at entry");
@@ -274,11 +184,11 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
         auto fromScene = [&] {
             world.clear();
             world.run(entry.scene());
-            completePictures();
+            SceneFiles::complete();
             held.clear();
         };
         r = SideBySide::compare(
-            back, [&] { decodeOnThreads(decoder, mapFiles, 4, held); }, rounds, 1, fromScene);
+            back, [&] { SceneFiles::decode(decoder, mapFiles, 4, held); }, rounds, 1, fromScene);
         table.atMost(std::string("switch: ") + entry.className + " to map vs 4-thread decode", r.subject, r.limit, 1.1);
     }
     // The map as the first scene: its first frame drawn, its other pictures still decoding.
@@ -287,7 +197,7 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
         frame->render();
     };
     world.run(QXMainScene::scene());
-    completePictures();
+    SceneFiles::complete();
     const std::vector<std::string> mapNames = d.pictures().names();
     world.clear();
     // The same first frame after every picture was preloaded on 4 workers, as before.
@@ -303,7 +213,7 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
     auto r = SideBySide::compare(first, afterFullPreload, rounds, 1, again);
     table.atMost("switch: the map's first frame vs the same after its full preload", r.subject, r.limit, 0.6);
     r = SideBySide::compare(
-        first, [&] { decodeOnThreads(decoder, mapFiles, 4, held); }, rounds, 1, again);
+        first, [&] { SceneFiles::decode(decoder, mapFiles, 4, held); }, rounds, 1, again);
     table.floor("switch: the map's first frame vs 4-thread decode of all its files", r.subject, r.limit);
     d.pictures().setWorkers(saved);
     world.clear();

@@ -1,9 +1,7 @@
 #include "WindowBench.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +26,7 @@
 #include "RestingApp.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "VirtualScreen.h"
 #include "engine/Chance.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -39,8 +38,6 @@
 #ifndef ZOO_GAME_BINARY
 #define ZOO_GAME_BINARY "zoo"
 #endif
-
-extern char** environ;
 
 namespace {
 
@@ -54,31 +51,6 @@ constexpr double kFrameSettle = 4, kFrameMeasure = 6;
 std::string self() {
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
-
-pid_t spawn(const std::vector<std::string>& args, const std::string& display) {
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) {
-        std::string s = *e;
-        if (s.rfind("DISPLAY=", 0) != 0 && s.rfind("SDL_VIDEODRIVER=", 0) != 0 && s.rfind("SDL_AUDIODRIVER=", 0) != 0)
-            envs.push_back(s);
-    }
-    envs.push_back("DISPLAY=" + display);
-    envs.push_back("SDL_AUDIODRIVER=dummy");  // the same sound device for every program
-    std::vector<char*> env, argv;
-    for (auto& e : envs) env.push_back(e.data());
-    env.push_back(nullptr);
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
 }
 
 std::string procFile(pid_t pid, const char* name) {
@@ -112,45 +84,6 @@ double residentBytes(pid_t pid) {
     return 0;
 }
 
-// An X server of our own, so that nothing else draws on it.
-class Xvfb {
-public:
-    Xvfb() {
-        for (int n = 77; n < 199 && pid_ < 0; ++n) {
-            char socket[64], name[16];
-            std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
-            std::snprintf(name, sizeof name, ":%d", n);
-            char lock[64];
-            std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-            display_ = name;
-            std::vector<std::string> args{"/usr/bin/Xvfb", display_,    "-screen", "0",
-                                          "1280x1024x24",  "-nolisten", "tcp"};
-            pid_ = spawn(args, display_);
-            for (int i = 0; i < 100 && pid_ > 0; ++i) {
-                if (std::filesystem::exists(socket)) return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            stop();
-        }
-    }
-    ~Xvfb() { stop(); }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-    bool ok() const { return pid_ > 0; }
-    const std::string& display() const { return display_; }
-
-private:
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 std::string percent(double share) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f %%", 100 * share);
@@ -172,11 +105,11 @@ struct Measured {
 // that each sees the machine as the others do: processor time over `measure`
 // seconds after `settle`, and private memory at the end.
 std::vector<Measured> together(const std::vector<std::vector<std::string>>& programs, double settle, double measure) {
-    std::vector<std::unique_ptr<Xvfb>> servers;
+    std::vector<std::unique_ptr<VirtualScreen>> servers;
     std::vector<pid_t> pids;
     for (const auto& args : programs) {
-        servers.push_back(std::make_unique<Xvfb>());
-        pids.push_back(servers.back()->ok() ? spawn(args, servers.back()->display()) : -1);
+        servers.push_back(std::make_unique<VirtualScreen>());
+        pids.push_back(servers.back()->start(args));
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(settle));
     std::vector<double> c0;

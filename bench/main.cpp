@@ -13,6 +13,7 @@
 #include "ResultTable.h"
 #include "SceneEntryBench.h"
 #include "StoreBench.h"
+#include "SwitchingApp.h"
 #include "UpdateBench.h"
 #include "WindowBench.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "--window-floor")) return WindowBench::floor(argc, argv);
     // And the game opened straight into one scene, to leave at rest.
     if (argc > 1 && !std::strcmp(argv[1], "--window-game")) return RestingApp::main(argc, argv);
+    // And the game switching scenes at the tap benchmark's taps.
+    if (argc > 1 && !std::strcmp(argv[1], "--window-switch")) return SwitchingApp::main(argc, argv);
     int rounds = 15;
     int trips = 1000;
     std::string only;
