@@ -71,11 +71,19 @@ public:
         last_ = t;
         return dt;
     }
-    void waitFor(double interval) {
+    // Sleeps until the next frame is due, or until `cannotWait` says, after an event
+    // arrived, that the frame cannot wait (a tap that leaves the scene).
+    template <class Wake>
+    void waitFor(double interval, Wake&& cannotWait) {
         due_ += interval;
         double t = now();
         if (due_ < t - interval) due_ = t;  // fell behind: do not try to catch up
-        if (due_ > t) SDL_Delay(static_cast<Uint32>((due_ - t) * 1000));
+        while (due_ > t) {
+            // At least a millisecond, so that the wait never spins.
+            int ms = std::max(1, static_cast<int>((due_ - t) * 1000));
+            if (SDL_WaitEventTimeout(nullptr, ms) && cannotWait()) return;
+            t = now();
+        }
     }
     void restart() { due_ = last_ = now(); }
 
@@ -125,7 +133,12 @@ void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys)
             continue;
         }
         window.presentIfChanged();
-        pacer.waitFor(d.frameInterval() > 0 ? d.frameInterval() : 1.0 / 60);
+        // Events are handled as they come; a switch they ask for starts at once
+        // rather than at the next tick, as does the end.
+        pacer.waitFor(d.frameInterval() > 0 ? d.frameInterval() : 1.0 / 60, [&] {
+            router.pump();
+            return d.switchPending() || d.endRequested();
+        });
     }
 }
 
