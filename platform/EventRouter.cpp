@@ -45,6 +45,7 @@ void EventRouter::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
                 mouseDown_ = true;
+                ++touches_;
                 d.touchDown(fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             }
             break;
@@ -55,6 +56,7 @@ void EventRouter::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
+                ++touches_;
                 d.touchUp(fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             }
             break;
@@ -63,6 +65,7 @@ void EventRouter::handle(const SDL_Event& e) {
             if (!fingerDown_ && !mouseDown_) {
                 fingerDown_ = true;
                 finger_ = e.tfinger.fingerId;
+                ++touches_;
                 d.touchDown(fromFinger(e.tfinger));
             }
             break;
@@ -72,6 +75,7 @@ void EventRouter::handle(const SDL_Event& e) {
         case SDL_FINGERUP:
             if (fingerDown_ && e.tfinger.fingerId == finger_) {
                 fingerDown_ = false;
+                ++touches_;
                 d.touchUp(fromFinger(e.tfinger));
             }
             break;

@@ -15,6 +15,8 @@ public:
     void pump();
     void handle(const SDL_Event& event);
     bool inBackground() const { return background_; }
+    // Touches begun or ended so far: what a frame loop acts on at once.
+    unsigned long touches() const { return touches_; }
     // Key releases and close requests pass through the gate (the child lock); null lets
     // every one through. `now` is the clock the gate's hold is measured on, in seconds.
     void setKeyGate(KeyGate* gate, double (*now)() = &sdlSeconds) {
@@ -36,6 +38,7 @@ private:
     bool fingerDown_ = false;
     bool closeRefused_ = false;  // said once per run
     SDL_FingerID finger_ = 0;
+    unsigned long touches_ = 0;
 };
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/ScreenChanges.h"
 #include "platform/AlsaMessages.h"
 #include "platform/DataFolder.h"
 #include "platform/EventRouter.h"
@@ -72,7 +73,7 @@ public:
         return dt;
     }
     // Sleeps until the next frame is due, or until `cannotWait` says, after an event
-    // arrived, that the frame cannot wait (a tap that leaves the scene).
+    // arrived, that the frame cannot wait (a tap that shows something new).
     template <class Wake>
     void waitFor(double interval, Wake&& cannotWait) {
         due_ += interval;
@@ -133,11 +134,14 @@ void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys)
             continue;
         }
         window.presentIfChanged();
-        // Events are handled as they come; a switch they ask for starts at once
-        // rather than at the next tick, as does the end.
+        // Events are handled as they come. What a touch begun or ended changes
+        // on screen (a scene switch, a reward, a name) is drawn at once rather
+        // than at the next tick; so is the end. Drags keep the frame rate.
         pacer.waitFor(d.frameInterval() > 0 ? d.frameInterval() : 1.0 / 60, [&] {
+            const unsigned long before = router.touches();
             router.pump();
-            return d.switchPending() || d.endRequested();
+            const bool touched = router.touches() != before;
+            return d.endRequested() || (touched && (d.switchPending() || eng::ScreenChanges::pending()));
         });
     }
 }
