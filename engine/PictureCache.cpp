@@ -133,6 +133,7 @@ WorkerPool& PictureCache::pool() {
         pool_.reset();
     }
     if (!pool_) pool_ = std::make_unique<WorkerPool>();
+    if (wanted > pool_->threads()) Heap::shareOneHeap();
     pool_->grow(wanted);
     return *pool_;
 }
