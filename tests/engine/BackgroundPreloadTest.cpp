@@ -289,8 +289,9 @@ TEST_F(BackgroundPreloadTest, WithoutThreadsTheFrameGoesFirstAndTheRestComeInSli
     ASSERT_TRUE(last);
     last->setPosition(512, 384);
     scene->addChild(last);
-    h_->run(scene);  // its tick decodes the first slice
-    ASSERT_EQ(decoder->count(), 1u);
+    // Its tick decodes the first slice, then its frame the picture it shows.
+    h_->run(scene);
+    ASSERT_EQ(decoder->count(), 2u);
     auto frame = platform::OffscreenFrame::create(1024, 768);
     ASSERT_TRUE(frame);
     frame->render();

@@ -4,18 +4,19 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "app/ZooApp.h"
+#include "engine/Canvas.h"
 #include "engine/Chance.h"
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "platform/PngPictureDecoder.h"
 #include "platform/Screenshot.h"
-#include "platform/SdlPictureDecoder.h"
 #include "store/Store.h"
 
 #ifndef ZOO_ASSET_DIR
@@ -47,7 +48,9 @@ Harness::Harness(const Options& options)
     } else {
         eng::Chance::useSystem();
     }
-    d.pictures().setDecoder(std::make_shared<platform::SdlPictureDecoder>());
+    // Pictures load as in play: the game's decoder, in the background on its workers.
+    d.pictures().setDecoder(std::make_shared<platform::PngPictureDecoder>());
+    d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
     d.audio().setOutput(audio_);
     auto logs = logs_;
     eng::Log::setSink([logs](const std::string& line) { logs->push_back(line); });
@@ -83,7 +86,30 @@ void Harness::run(std::shared_ptr<eng::Scene> scene) {
     frame();
 }
 
-void Harness::frame() { Director::instance().tick(kFrame); }
+namespace {
+
+// A frame drawn where nobody sees it: what the director does before drawing
+// (the frame's pictures still decoding are finished first) happens as in play.
+class UnseenCanvas : public eng::Canvas {
+public:
+    void drawPicture(eng::Texture&, const eng::Rect&, const eng::Rect&, bool, const eng::Color&, float) override {}
+    void drawSegment(eng::Vec2, eng::Vec2, float, const eng::Color&) override {}
+    void pushClip(const eng::Rect&) override {}
+    void popClip() override {}
+    eng::Rect visibleArea() const override {
+        const auto size = Director::instance().designSize();
+        return eng::Rect(0, 0, size.width, size.height);
+    }
+};
+
+}  // namespace
+
+void Harness::frame() {
+    auto& d = Director::instance();
+    d.tick(kFrame);
+    UnseenCanvas unseen;
+    d.draw(unseen);
+}
 
 void Harness::advance(double seconds) {
     long frames = std::lround(seconds / kFrame);
