@@ -58,6 +58,9 @@ public:
     // true the caller draws and shows the frame, leaving out what a full-screen
     // opaque picture hides.
     bool frameDiffers(bool lost);
+    // After frameDiffers(false) said true: where the new frame differs from the
+    // one shown, for a screen that keeps its pixels; false: the whole screen.
+    bool changedArea(Rect& area) const { return shown_.changedArea(candidate_, area); }
     unsigned long frames() const { return frames_; }
 
     Scheduler& scheduler() { return scheduler_; }

@@ -16,6 +16,11 @@ public:
     bool operator==(const FrameDigest& other) const;
     // Pictures and segments drawn before the last full-screen cover: nothing of them shows.
     size_t hidden() const { return hidden_; }
+    // Where this frame can differ from `before`, which drew the same calls in the
+    // same order, some of them elsewhere or otherwise: the bounds of those calls in
+    // both frames, within their clips. False when the calls themselves differ (added,
+    // removed, reordered or clipped otherwise): only the whole screen will do.
+    bool changedArea(const FrameDigest& before, Rect& area) const;
 
     void drawPicture(Texture& texture, const Rect& src, const Rect& dst, bool flipX, const Color& tint,
                      float rotationDegrees) override;
@@ -36,6 +41,8 @@ private:
         bool operator==(const Call& o) const;
     };
     bool coversScreen(const Rect& dst) const;
+    // What a picture or segment can touch, however a renderer rounds its edges.
+    static Rect bounds(const Call& call);
 
     Rect area_;
     std::vector<Rect> clips_;

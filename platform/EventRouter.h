@@ -17,6 +17,8 @@ public:
     bool inBackground() const { return background_; }
     // Touches begun or ended so far: what a frame loop acts on at once.
     unsigned long touches() const { return touches_; }
+    // A finger or the mouse button is down on the game.
+    bool touching() const { return mouseDown_ || fingerDown_; }
     // Key releases and close requests pass through the gate (the child lock); null lets
     // every one through. `now` is the clock the gate's hold is measured on, in seconds.
     void setKeyGate(KeyGate* gate, double (*now)() = &sdlSeconds) {

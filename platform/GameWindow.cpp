@@ -135,7 +135,7 @@ GameWindow::~GameWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-void GameWindow::present() {
+void GameWindow::present(const eng::Rect* area) {
     auto& d = eng::Director::instance();
     SDL_Rect shown{0, 0, 0, 0};
     if (keepAspect_) {
@@ -159,6 +159,7 @@ void GameWindow::present() {
         if (letterbox_) SDL_SetRenderTarget(renderer_, letterbox_);
     }
     canvas_->beginFrame(d.designSize());
+    if (area) canvas_->limitTo(*area);
     d.draw(*canvas_);
     canvas_->endFrame();
     if (keepAspect_ && letterbox_) {
@@ -173,8 +174,13 @@ void GameWindow::present() {
 }
 
 bool GameWindow::presentIfChanged() {
-    if (!eng::Director::instance().frameDiffers(std::exchange(redraw_, false))) return false;
-    present();
+    auto& d = eng::Director::instance();
+    bool lost = std::exchange(redraw_, false);
+    if (!d.frameDiffers(lost)) return false;
+    // The letterbox and the hold bar are drawn over the frame whole.
+    eng::Rect area;
+    bool part = keepsPicture_ && !lost && !keepAspect_ && hold_ <= 0 && d.changedArea(area);
+    present(part ? &area : nullptr);
     return true;
 }
 

@@ -30,11 +30,14 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // Draws the director's running scene and shows it.
-    void present();
+    // Draws the director's running scene and shows it; only within area when given.
+    void present(const eng::Rect* area = nullptr);
     // Presents only when something on screen changed, or the window needs
     // its picture again; true when it did.
     bool presentIfChanged();
+    // The surface keeps its pixels from one frame to the next (a page's canvas
+    // can): a changed frame is then drawn only where it changed.
+    void setKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
     // How far a parent's Escape hold has come (0 … 1), shown as a small bar filling
     // at the foot of the window; 0 shows nothing.
     void showHold(float fraction);
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<SdlCanvas> canvas_;
     bool releasePixels_ = false;
     bool keepAspect_ = false;
+    bool keepsPicture_ = false;
     // With keepAspect: the frame is drawn here at its shown size, then copied between the borders.
     SDL_Texture* letterbox_ = nullptr;
     int letterboxW_ = 0, letterboxH_ = 0;

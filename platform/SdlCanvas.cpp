@@ -60,11 +60,27 @@ void SdlCanvas::beginFrame(eng::Size design, SDL_Color background) {
     scaleY_ = static_cast<float>(h) / design_.height;
     clips_.clear();
     clipped_ = false;
+    limited_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     background_ = background;
     clearPending_ = true;
     covered_.clear();
     cleared_ = 0;
+}
+
+void SdlCanvas::limitTo(const eng::Rect& area) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_FPoint a = toPixels(eng::Vec2(area.minX(), area.maxY()));
+    SDL_FPoint b = toPixels(eng::Vec2(area.maxX(), area.minY()));
+    // Rounded outwards, and a pixel more for a smoothed edge's last row.
+    int x0 = std::clamp(static_cast<int>(std::floor(a.x)) - 1, 0, w);
+    int y0 = std::clamp(static_cast<int>(std::floor(a.y)) - 1, 0, h);
+    int x1 = std::clamp(static_cast<int>(std::ceil(b.x)) + 1, 0, w);
+    int y1 = std::clamp(static_cast<int>(std::ceil(b.y)) + 1, 0, h);
+    limit_ = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    limited_ = true;
+    applyClip();
 }
 
 void SdlCanvas::endFrame() {
@@ -77,18 +93,22 @@ void SdlCanvas::clearRest() {
     clearPending_ = false;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    // A clear ignores the clip: within a limit the clear is a fill.
+    SDL_Rect output = limited_ ? limit_ : SDL_Rect{0, 0, w, h};
+    SDL_RenderSetClipRect(renderer_, limited_ ? &limit_ : nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, background_.a);
-    if (covered_.empty()) {
+    if (covered_.empty() && !limited_) {
         SDL_RenderClear(renderer_);
         cleared_ = static_cast<long>(w) * h;
+    } else if (covered_.empty()) {
+        if (output.w > 0 && output.h > 0) SDL_RenderFillRect(renderer_, &output);
+        cleared_ = static_cast<long>(output.w) * output.h;
     } else {
         // The edges of the covered rectangles cut the output into cells;
         // a cell inside none of them is cleared.
-        SDL_Rect output{0, 0, w, h};
         std::erase_if(covered_, [&](SDL_Rect& r) { return SDL_IntersectRect(&r, &output, &r) != SDL_TRUE; });
-        std::vector<int> xs{0, w}, ys{0, h};
+        std::vector<int> xs{output.x, output.x + output.w}, ys{output.y, output.y + output.h};
         for (const SDL_Rect& r : covered_) {
             xs.insert(xs.end(), {r.x, r.x + r.w});
             ys.insert(ys.end(), {r.y, r.y + r.h});
@@ -218,8 +238,7 @@ SDL_Texture* SdlCanvas::textureFor(eng::Texture& texture) {
 
 void SdlCanvas::drawPicture(eng::Texture& texture, const eng::Rect& src, const eng::Rect& dst, bool flipX,
                             const eng::Color& tint, float rotationDegrees) {
-    eng::Rect seen = visibleArea();
-    if (seen.size.width <= 0 || seen.size.height <= 0) return;
+    if (nothingShows()) return;
     SDL_Texture* t = textureFor(texture);
     if (!t) return;
     SDL_Rect s{static_cast<int>(std::lround(src.origin.x)), static_cast<int>(std::lround(src.origin.y)),
@@ -259,8 +278,7 @@ void SdlCanvas::drawPicture(eng::Texture& texture, const eng::Rect& src, const e
 }
 
 void SdlCanvas::drawSegment(eng::Vec2 from, eng::Vec2 to, float radius, const eng::Color& color) {
-    eng::Rect seen = visibleArea();
-    if (radius <= 0 || seen.size.width <= 0 || seen.size.height <= 0) return;
+    if (radius <= 0 || nothingShows()) return;
     clearRest();
     // A stadium: half circles round both ends joined by straight sides. It is
     // convex, so one fan from its middle covers it with no overlap, which keeps
@@ -305,14 +323,22 @@ void SdlCanvas::popClip() {
     applyClip();
 }
 
+bool SdlCanvas::nothingShows() const {
+    eng::Rect seen = visibleArea();
+    if (seen.size.width <= 0 || seen.size.height <= 0) return true;
+    // SDL takes an empty clip rectangle for none at all.
+    return clipped_ && (clipPixels_.w <= 0 || clipPixels_.h <= 0);
+}
+
 eng::Rect SdlCanvas::visibleArea() const {
     return clips_.empty() ? eng::Rect(0, 0, design_.width, design_.height) : clips_.back();
 }
 
 void SdlCanvas::applyClip() {
-    clipped_ = !clips_.empty();
+    clipped_ = !clips_.empty() || limited_;
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        clipPixels_ = limit_;
+        SDL_RenderSetClipRect(renderer_, limited_ && limit_.w > 0 && limit_.h > 0 ? &limit_ : nullptr);
         return;
     }
     const eng::Rect& r = clips_.back();
@@ -321,6 +347,7 @@ void SdlCanvas::applyClip() {
     SDL_Rect px{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
     px.w = static_cast<int>(std::lround(b.x)) - px.x;
     px.h = static_cast<int>(std::lround(b.y)) - px.y;
+    if (limited_ && SDL_IntersectRect(&px, &limit_, &px) != SDL_TRUE) px.w = px.h = 0;
     // An empty clip draws nothing; drawPicture and drawSegment check for it.
     clipPixels_ = px;
     if (px.w > 0 && px.h > 0) SDL_RenderSetClipRect(renderer_, &px);

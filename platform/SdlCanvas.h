@@ -27,6 +27,9 @@ public:
     void beginFrame(eng::Size design, SDL_Color background = SDL_Color{0, 0, 0, 255});
     // Hands queued drawing to the target (a surface or the window's back buffer).
     void endFrame();
+    // Draws the frame begun only within area (design points), on an output
+    // that still shows the last frame everywhere else.
+    void limitTo(const eng::Rect& area);
 
     void drawPicture(eng::Texture& texture, const eng::Rect& src, const eng::Rect& dst, bool flipX,
                      const eng::Color& tint, float rotationDegrees) override;
@@ -56,6 +59,8 @@ private:
     SDL_Texture* newTexture(eng::Texture& texture, int width, int height, bool filled);
     SDL_FPoint toPixels(eng::Vec2 p) const;
     void applyClip();
+    // The current clip leaves no pixel to draw on.
+    bool nothingShows() const;
     // Clears what no opaque picture has covered yet, once per frame.
     void clearRest();
     // dst in whole pixels, if its edges lie on them.
@@ -71,6 +76,9 @@ private:
     std::vector<eng::Rect> clips_;
     SDL_Rect clipPixels_{0, 0, 0, 0};
     bool clipped_ = false;
+    // With limitTo: the output pixels this frame may touch, under every clip.
+    SDL_Rect limit_{0, 0, 0, 0};
+    bool limited_ = false;
     SDL_Color background_{0, 0, 0, 255};
     bool clearPending_ = false;
     std::vector<SDL_Rect> covered_;

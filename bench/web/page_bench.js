@@ -10,8 +10,13 @@
 // - a frame at rest, and while a finger drags the map: the page's main
 //   thread time per frame (Chromium's TaskDuration; the GPU process draws
 //   besides); the desktop program's CPU time per frame in a window on Xvfb.
-// - idle: the page's main thread time over 10 s on the map at rest against
-//   an empty page that runs a requestAnimationFrame loop.
+// - idle: the page's main thread time over 10 s on the map at rest, on the
+//   page's own clock as a child plays it (an epoch steps every frame and keeps
+//   the full pace), against an empty page that runs a requestAnimationFrame loop.
+//
+// The page runs in headless Chromium with GPU compositing (SwiftShader as the
+// GPU), as phones and tablets composite; the idle row is measured once more with
+// software compositing, where every drawn WebGL frame is read back on the page's thread.
 // - scene switch: from the finger lifted off the sticker-book button to the
 //   book running, wall time; the page waits for the browser's next frames,
 //   the scripted desktop program runs its frames at once.
@@ -133,10 +138,32 @@ async function pageDrag(page, frames) {
   await page.up();
 }
 
+async function idle(browser, row, add) {
+  const rest = await browser.open({ seed: SEED });
+  await rest.tab.waitForTimeout(2000);
+  const a = await pageMetrics(rest);
+  await rest.tab.waitForTimeout(10000);
+  const b = await pageMetrics(rest);
+  add(row, "page", 1000 * (b.TaskDuration - a.TaskDuration));
+  await rest.tab.close();
+  const empty = await browser.context.newPage();
+  await empty.setContent("<script>function f(){requestAnimationFrame(f)}f()</script>");
+  const cdp = await browser.context.newCDPSession(empty);
+  await cdp.send("Performance.enable");
+  const metric = async () =>
+    (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  await empty.waitForTimeout(1000);
+  const e0 = await metric();
+  await empty.waitForTimeout(10000);
+  add(row, "desktop", 1000 * ((await metric()) - e0));
+  await empty.close();
+}
+
 async function main() {
   const rows = {};
   const add = (name, side, value) => ((rows[name] = rows[name] || { page: [], desktop: [] })[side].push(value));
-  const browser = await Browser.start(argument("page"));
+  const browser = await Browser.start(argument("page"), { gpuCompositing: true });
+  const software = await Browser.start(argument("page"));
   const xvfb = await startXvfb();
   try {
     const warm = await browser.open({ seed: SEED, epoch: EPOCH });
@@ -179,26 +206,17 @@ async function main() {
       add("frame while dragging (ms)", "desktop", await desktopFrameCost(windowed, 120, dragLines(120)));
       await windowed.close();
 
-      // Idle: 10 s of the map at rest against an empty animation page.
-      const a = await pageMetrics(map);
-      await map.tab.waitForTimeout(10000);
-      const b = await pageMetrics(map);
-      add("idle, 10 s (ms of main thread)", "page", 1000 * (b.TaskDuration - a.TaskDuration));
       await map.tab.close();
-      const empty = await browser.context.newPage();
-      await empty.setContent("<script>function f(){requestAnimationFrame(f)}f()</script>");
-      const cdp = await browser.context.newCDPSession(empty);
-      await cdp.send("Performance.enable");
-      const metric = async () =>
-        (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-      const e0 = await metric();
-      await empty.waitForTimeout(10000);
-      add("idle, 10 s (ms of main thread)", "desktop", 1000 * ((await metric()) - e0));
-      await empty.close();
+
+      // Idle: 10 s of the map at rest, as a child's page runs it (its own
+      // clock, no epoch), against an empty animation page in the same browser.
+      await idle(browser, "idle, 10 s (ms of main thread)", add);
+      await idle(software, "idle, 10 s, software compositing (ms of main thread)", add);
     }
   } finally {
     xvfb.proc.kill();
     await browser.close();
+    await software.close();
   }
   console.log("| row | page: min / median / max | desktop (idle: empty animation page): min / median / max | page ÷ other (medians) |");
   console.log("|---|---|---|---|");

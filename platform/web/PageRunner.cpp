@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/ScriptRunner.h"
 #include "platform/SdlAudioOutput.h"
 #include "platform/web/FolderWatch.h"
+#include "platform/web/FramePace.h"
 #include "platform/web/PageSettings.h"
 
 namespace platform::web {
@@ -39,6 +41,9 @@ struct Page {
     bool fixedSteps = false;
     long frames = 0;
     double last = 0;
+    FramePace pace;
+    long timer = 0;  // the rest pace's pending timer, 0 when none
+    bool stopped = false;
 };
 
 Page* page = nullptr;
@@ -46,9 +51,31 @@ long holdAfter = 0;  // frames to run before holding the game still; 0 runs on
 
 double seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 
+void frame();
+
+EM_BOOL onAnimationFrame(double, void*) {
+    frame();
+    return EM_FALSE;
+}
+
+void onTimer(void*) {
+    page->timer = 0;
+    frame();
+}
+
+// One frame asked for at a time: at the screen's next refresh, or at rest on the timer.
+void scheduleNext() {
+    if (page->stopped) return;
+    if (page->pace.resting()) {
+        page->timer = emscripten_set_timeout(onTimer, FramePace::kRestMilliseconds, nullptr);
+    } else {
+        emscripten_request_animation_frame(onAnimationFrame, nullptr);
+    }
+}
+
 // The game has ended (a key was released): the page offers to start again.
 void finish() {
-    emscripten_cancel_main_loop();
+    page->stopped = true;
     auto& d = eng::Director::instance();
     d.audio().setOutput(nullptr);
     EM_ASM({
@@ -58,6 +85,7 @@ void finish() {
 
 void frame() {
     auto& d = eng::Director::instance();
+    bool input = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
     page->router->pump();
     double now = seconds();
     if (page->keys->parentQuit(now)) d.end();
@@ -77,7 +105,10 @@ void frame() {
         finish();
         return;
     }
-    if (d.framesRunning() && !page->router->inBackground()) page->window->presentIfChanged();
+    bool changed = d.framesRunning() && !page->router->inBackground() && page->window->presentIfChanged();
+    // Tests step the game a frame at a time (an epoch): they keep the full pace.
+    if (!page->fixedSteps) page->pace.frameDone(changed, input || page->router->touching());
+    scheduleNext();
 }
 
 eng::Size canvasSize() {
@@ -142,6 +173,11 @@ int runPage(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         eng::Log::print("cannot draw in this page: %s", error.c_str());
         return 1;
     }
+    // The page makes its canvas keep its pixels between frames where the browser can.
+    page->window->setKeepsPicture(
+        EM_ASM_INT({
+            return typeof GLctx != "undefined" && GLctx && GLctx.getContextAttributes().preserveDrawingBuffer ? 1 : 0;
+        }) != 0);
     d.setView(eng::View::create(config.windowTitle, page->window->size()));
     page->router = std::make_unique<EventRouter>(app);
     page->keys = std::make_unique<KeyGate>(opt.childLock);
@@ -155,8 +191,8 @@ int runPage(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         return 1;
     }
     if (opt.keepAspect && d.view()) d.view()->setDesignResolution(d.designSize(), eng::View::Fit::Letterbox);
-    // The browser's own frame pace; main returns, and the page lives on.
-    emscripten_set_main_loop(frame, 0, false);
+    // The browser calls the frames from here on; main returns, and the page lives on.
+    scheduleNext();
     return 0;
 }
 
@@ -176,4 +212,15 @@ EMSCRIPTEN_KEEPALIVE long zoo_frames() { return platform::web::page ? platform::
 
 // Holds the game still once it has run this many frames (0 lets it run on).
 EMSCRIPTEN_KEEPALIVE void zoo_hold_after(long frames) { platform::web::holdAfter = frames; }
+
+// A finger or key came while the game rests on its slow timer: its frame comes now.
+EMSCRIPTEN_KEEPALIVE void zoo_wake() {
+    using namespace platform::web;
+    if (!page || page->stopped) return;
+    page->pace.wake();
+    if (page->timer == 0) return;
+    emscripten_clear_timeout(page->timer);
+    page->timer = 0;
+    scheduleNext();
+}
 }

@@ -59,6 +59,10 @@
     canvas.style.height = box.h + "px";
   }
   layout();
+  // The game draws a frame at rest only where it changed, on a canvas that
+  // keeps the rest; it finds the context made here. Opaque, with no depth or
+  // stencil buffers: nothing of a 2D game needs them.
+  canvas.getContext("webgl", { alpha: false, depth: false, stencil: false, antialias: false, preserveDrawingBuffer: true });
   // Before the game's own resize handling, which reads the canvas's new size.
   window.addEventListener("resize", layout);
 
@@ -92,6 +96,14 @@
   }
   ["touchend", "pointerup", "keydown"].forEach(function (type) {
     document.addEventListener(type, firstTap, true);
+  });
+
+  // At rest the game runs on a slow timer; a finger wakes it for the next frame.
+  function wake() {
+    if (Module.calledRun) Module._zoo_wake();
+  }
+  ["touchstart", "pointerdown", "keydown"].forEach(function (type) {
+    document.addEventListener(type, wake, true);
   });
 
   show(statusLine, "Loading…");

@@ -222,6 +222,48 @@ TEST_F(ScreenChangesTest, AnAnimationOffScreenOrHiddenMarksNothing) {
     EXPECT_EQ(changesIn(60), 10) << "shown again";
 }
 
+// A screen that keeps its pixels redraws only where the frame changed: the
+// boxes of what moved or changed, where they were and where they are.
+TEST_F(ScreenChangesTest, TheChangedAreaHoldsWhatChangedWhereItWasAndWhereItIs) {
+    auto& d = eng::Director::instance();
+    auto other = eng::Sprite::create("dot.png");
+    auto extra = eng::Sprite::create("dot.png");
+    ASSERT_TRUE(other && extra);
+    other->setPosition(500, 400);
+    layer_->addChild(other);
+    d.frameDiffers(true);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool bounded;
+        eng::Rect area;
+    };
+    const Case cases[] = {
+        {"moved right by 20", [&] { sprite_->setPosition(120, 100); }, true, {96, 96, 28, 8}},
+        {"tinted", [&] { other->setColor(eng::Color(1, 1, 1, 0.5f)); }, true, {496, 396, 8, 8}},
+        {"both moved",
+         [&] {
+             sprite_->setPosition(100, 100);
+             other->setPosition(500, 420);
+         },
+         true,
+         {96, 96, 408, 328}},
+        {"moved partly off screen", [&] { sprite_->setPosition(2, 100); }, true, {0, 96, 104, 8}},
+        {"a picture added", [&] { layer_->addChild(extra); }, false, {}},
+        {"a picture removed", [&] { layer_->removeChild(extra); }, false, {}},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        ASSERT_TRUE(d.frameDiffers(false)) << c.what;
+        eng::Rect area;
+        ASSERT_EQ(d.changedArea(area), c.bounded) << c.what;
+        if (!c.bounded) continue;
+        EXPECT_EQ(area.origin, c.area.origin) << c.what;
+        EXPECT_EQ(area.size.width, c.area.size.width) << c.what;
+        EXPECT_EQ(area.size.height, c.area.size.height) << c.what;
+    }
+}
+
 TEST_F(ScreenChangesTest, ASceneSwitchIsAChange) {
     EXPECT_TRUE(marks([&] {
         eng::Director::instance().replaceScene(eng::Scene::create());

@@ -70,8 +70,12 @@ function serve(root) {
 }
 
 class Browser {
-  static async start(root) {
+  // gpuCompositing: the page's canvas goes to the compositor as a phone's
+  // does, SwiftShader standing in for the GPU; without it Chromium composites
+  // in software and reads every drawn WebGL frame back on the page's thread.
+  static async start(root, { gpuCompositing = false } = {}) {
     const b = new Browser();
+    b.gpuCompositing = gpuCompositing;
     b.root = path.resolve(root);
     b.server = await serve(b.root);
     b.base = "http://127.0.0.1:" + b.server.address().port + "/";
@@ -92,7 +96,7 @@ class Browser {
       ignoreDefaultArgs: ["--autoplay-policy=no-user-gesture-required"],
       args: [
         "--headless=new",
-        "--use-gl=swiftshader",
+        ...(this.gpuCompositing ? ["--use-angle=swiftshader", "--enable-gpu-compositing"] : ["--use-gl=swiftshader"]),
         "--enable-unsafe-swiftshader",
         "--disable-background-networking",
         "--disable-component-update",
