@@ -62,7 +62,17 @@ function serve(root) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+      // Dated, and answered "not modified" when the browser has it, so that
+      // its cache (and the compiled game kept with it) works as with any web server.
+      const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+      if (Date.parse(req.headers["if-modified-since"] || "") >= modified.getTime()) {
+        res.writeHead(304, { "Last-Modified": modified.toUTCString() }).end();
+        return;
+      }
+      res.writeHead(200, {
+        "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+        "Last-Modified": modified.toUTCString(),
+      });
       res.end(body);
     });
   });
