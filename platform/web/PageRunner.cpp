@@ -213,6 +213,9 @@ EMSCRIPTEN_KEEPALIVE long zoo_frames() { return platform::web::page ? platform::
 // Holds the game still once it has run this many frames (0 lets it run on).
 EMSCRIPTEN_KEEPALIVE void zoo_hold_after(long frames) { platform::web::holdAfter = frames; }
 
+// Whether the game rests on its slow timer (tests).
+EMSCRIPTEN_KEEPALIVE int zoo_resting() { return platform::web::page && platform::web::page->pace.resting() ? 1 : 0; }
+
 // A finger or key came while the game rests on its slow timer: its frame comes now.
 EMSCRIPTEN_KEEPALIVE void zoo_wake() {
     using namespace platform::web;

@@ -158,6 +158,9 @@
     store: function () {
       return Module.zooStore || null;
     },
+    resting: function () {
+      return Module.calledRun ? Module._zoo_resting() === 1 : false;
+    },
     audioState: function () {
       var ctx = Module.SDL2 && Module.SDL2.audioContext;
       return ctx ? ctx.state : "none";

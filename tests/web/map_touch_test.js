@@ -5,7 +5,7 @@
 // letterboxed.
 "use strict";
 
-const { check, main, scrollView, tapPoint, walk } = require("./page_driver");
+const { FRAME, check, main, scrollView, tapPoint, walk } = require("./page_driver");
 
 const FIRST_ANIMAL = 10;
 const ENGLISH_CARD = 35;
@@ -17,7 +17,7 @@ const SCREENS = [
   { name: "portrait", width: 600, height: 900, params: {}, box: { x: 0, y: 225, w: 600, h: 450 } },
 ];
 
-async function nameCard(page, what) {
+async function nameCard(page, what, atRest = false) {
   await page.wait(0.5);
   const tree = await page.tree();
   check(tree.scene === "QXMainScene", "the page should start on the map");
@@ -33,7 +33,16 @@ async function nameCard(page, what) {
     }
   }
   check(target, "some animal should be on screen");
-  await page.tap(target.point);
+  if (atRest) {
+    await page.tab.waitForFunction(() => zoo.resting(), null, { timeout: 60000 });
+    await page.down(target.point);
+    check(!(await page.tab.evaluate(() => zoo.resting())), "a finger should wake the page at rest");
+    await page.wait(FRAME);
+    await page.up();
+    await page.wait(FRAME);
+  } else {
+    await page.tap(target.point);
+  }
   const number = target.animal.tag - FIRST_ANIMAL + 1;
   const cardsOf = (t) => [...walk(t.root)].filter((n) => n.tag === ENGLISH_CARD && n.kind === "sprite");
   // The frame round the animal plays first, then the card shows.
@@ -60,4 +69,9 @@ main(async (browser) => {
     check(page.errors.length === 0, "the page reported errors " + what + ": " + page.errors.join("\n"));
     await page.tab.close();
   }
-}, "web: a touch on an animal shows its name card, on every shape of screen");
+  // On its own clock (no epoch) a page at rest waits on a slow timer: the
+  // finger wakes it at once, and its touch lands as at the full pace.
+  const page = await browser.open({ seed: 7 });
+  await nameCard(page, "on a page at rest", true);
+  await page.tab.close();
+}, "web: a touch on an animal shows its name card, on every shape of screen and at rest");
