@@ -15,6 +15,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/ScreenChanges.h"
 #include "platform/EventRouter.h"
 #include "platform/GameWindow.h"
 #include "platform/KeyGate.h"
@@ -42,7 +43,8 @@ struct Page {
     long frames = 0;
     double last = 0;
     FramePace pace;
-    long timer = 0;  // the rest pace's pending timer, 0 when none
+    long timer = 0;             // the rest pace's pending timer, 0 when none
+    bool framePending = false;  // an animation frame asked for
     bool stopped = false;
 };
 
@@ -54,6 +56,7 @@ double seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 void frame();
 
 EM_BOOL onAnimationFrame(double, void*) {
+    page->framePending = false;
     frame();
     return EM_FALSE;
 }
@@ -65,12 +68,19 @@ void onTimer(void*) {
 
 // One frame asked for at a time: at the screen's next refresh, or at rest on the timer.
 void scheduleNext() {
-    if (page->stopped) return;
+    if (page->stopped || page->framePending || page->timer) return;
     if (page->pace.resting()) {
         page->timer = emscripten_set_timeout(onTimer, FramePace::kRestMilliseconds, nullptr);
     } else {
+        page->framePending = true;
         emscripten_request_animation_frame(onAnimationFrame, nullptr);
     }
+}
+
+void stopTimer() {
+    if (page->timer == 0) return;
+    emscripten_clear_timeout(page->timer);
+    page->timer = 0;
 }
 
 // The game has ended (a key was released): the page offers to start again.
@@ -216,14 +226,23 @@ EMSCRIPTEN_KEEPALIVE void zoo_hold_after(long frames) { platform::web::holdAfter
 // Whether the game rests on its slow timer (tests).
 EMSCRIPTEN_KEEPALIVE int zoo_resting() { return platform::web::page && platform::web::page->pace.resting() ? 1 : 0; }
 
-// A finger or key came while the game rests on its slow timer: its frame comes now.
-EMSCRIPTEN_KEEPALIVE void zoo_wake() {
+// A touch, click or key has come (the page calls this once the game's own
+// handlers have queued it). A page at rest wakes for the next frame; what a
+// touch begun or ended shows (a switch, a card) is drawn now rather than at
+// the next frame, as the desktop's loop does; so is the end.
+EMSCRIPTEN_KEEPALIVE void zoo_input() {
     using namespace platform::web;
     if (!page || page->stopped) return;
     page->pace.wake();
-    if (page->timer == 0) return;
-    emscripten_clear_timeout(page->timer);
-    page->timer = 0;
+    stopTimer();
+    auto& d = eng::Director::instance();
+    const unsigned long before = page->router->touches();
+    page->router->pump();
+    const bool touched = page->router->touches() != before;
+    if (d.endRequested() || (touched && (d.switchPending() || eng::ScreenChanges::pending()))) {
+        frame();
+        return;
+    }
     scheduleNext();
 }
 }

@@ -98,12 +98,14 @@
     document.addEventListener(type, firstTap, true);
   });
 
-  // At rest the game runs on a slow timer; a finger wakes it for the next frame.
-  function wake() {
-    if (Module.calledRun) Module._zoo_wake();
+  // Input the game's handlers (on the canvas) have queued is acted on at
+  // once: a page at rest wakes, and a tap that shows something new is drawn
+  // now rather than at the next frame.
+  function input() {
+    if (Module.calledRun) Module._zoo_input();
   }
-  ["touchstart", "pointerdown", "keydown"].forEach(function (type) {
-    document.addEventListener(type, wake, true);
+  ["touchstart", "touchend", "mousedown", "mouseup", "keydown", "keyup"].forEach(function (type) {
+    document.addEventListener(type, input);
   });
 
   show(statusLine, "Loading…");
