@@ -11,6 +11,16 @@ std::map<std::string, SceneRoutes::Factory>& table() {
     static std::map<std::string, SceneRoutes::Factory> t;
     return t;
 }
+
+SceneRoutes::FilesReady& filesReady() {
+    static SceneRoutes::FilesReady ready;
+    return ready;
+}
+
+std::string& waitingRoute() {
+    static std::string route;
+    return route;
+}
 }  // namespace
 
 void SceneRoutes::install() {
@@ -31,6 +41,13 @@ std::shared_ptr<eng::Scene> SceneRoutes::make(const std::string& route) {
 }
 
 bool SceneRoutes::go(const std::string& route) {
+    // Asked before the scene is made: making it loads its pictures.
+    if (has(route) && filesReady() && !filesReady()(route)) {
+        if (waitingRoute() != route) eng::Log::print("waiting for the files of %s", route.c_str());
+        waitingRoute() = route;
+        return true;
+    }
+    waitingRoute().clear();
     auto scene = make(route);
     if (!scene) {
         eng::Log::print("no scene for route %s yet", route.c_str());
@@ -39,5 +56,18 @@ bool SceneRoutes::go(const std::string& route) {
     eng::Director::instance().replaceScene(scene);
     return true;
 }
+
+void SceneRoutes::setFilesReady(FilesReady ready) {
+    filesReady() = std::move(ready);
+    waitingRoute().clear();
+}
+
+void SceneRoutes::filesArrived() {
+    if (waitingRoute().empty() || (filesReady() && !filesReady()(waitingRoute()))) return;
+    std::string route = waitingRoute();
+    go(route);
+}
+
+const std::string& SceneRoutes::waiting() { return waitingRoute(); }
 
 void SceneRoutes::clear() { table().clear(); }

@@ -20,4 +20,14 @@ public:
     // Replaces the running scene at the next frame; false if the route has no scene.
     static bool go(const std::string& route);
     static void clear();
+
+    // Where a scene's files come after the start (the browser fetches them per
+    // scene), the platform says whether a route's files are in. A switch to one
+    // whose files are not waits, the running scene playing on, until
+    // filesArrived() finds them in; a later switch takes its place.
+    using FilesReady = std::function<bool(const std::string& route)>;
+    static void setFilesReady(FilesReady ready);
+    static void filesArrived();
+    // The route a switch waits for, or empty.
+    static const std::string& waiting();
 };

@@ -34,17 +34,50 @@ def _hex(c):
 SIZES = (48, 64, 128, 256)
 
 
-def draw_png(folder):
-    img = Image.new("RGBA", (SIZE, SIZE), (0, 0, 0, 0))
+def _face(scale=1, inset=0, full_sky=False):
+    """The icon drawn at SIZE * scale pixels; the face shrunk by inset (a part of
+    the side) towards the middle, over a square sky when full_sky."""
+    side = SIZE * scale
+    img = Image.new("RGBA", (side, side), SKY + (255,) if full_sky else (0, 0, 0, 0))
     g = ImageDraw.Draw(img)
+    k = scale * (1 - 2 * inset)
+    shift = side * inset
+
+    def at(v):
+        return v * k + shift
+
     for kind, where, colour in SHAPES:
         if kind == "rounded":
-            g.rounded_rectangle(where, radius=48, fill=colour)
+            if not full_sky:
+                g.rounded_rectangle([v * scale for v in where], radius=48 * scale, fill=colour)
         elif kind == "ellipse":
-            g.ellipse(where, fill=colour)
+            g.ellipse([at(v) for v in where], fill=colour)
         else:
-            g.polygon(where, fill=colour)
-    g.arc(SMILE, 20, 160, fill=DARK, width=6)
+            g.polygon([(at(x), at(y)) for x, y in where], fill=colour)
+    g.arc([at(v) for v in SMILE], 20, 160, fill=DARK, width=max(1, round(6 * k)))
+    return img
+
+
+# The browser's icons: (file, size, purpose). The maskable one fills its square
+# with sky and keeps the face inside the middle circle every mask leaves.
+WEB_ICONS = (("web-192.png", 192, "any"), ("web-512.png", 512, "any"),
+             ("web-maskable-512.png", 512, "maskable"), ("web-apple-180.png", 180, "any"))
+
+
+def draw_web(folder):
+    folder.mkdir(parents=True, exist_ok=True)
+    plain = _face(scale=2)
+    masked = _face(scale=2, inset=0.12, full_sky=True)
+    for name, size, purpose in WEB_ICONS:
+        # The home screens of tablets round the corners themselves: a full square there.
+        source = masked if purpose == "maskable" or "apple" in name else plain
+        path = folder / name
+        source.resize((size, size), Image.LANCZOS).save(path)
+    return list(WEB_ICONS)
+
+
+def draw_png(folder):
+    img = _face()
     folder.mkdir(parents=True, exist_ok=True)
     for size in SIZES:
         shown = img if size == SIZE else img.resize((size, size), Image.LANCZOS)
