@@ -25,7 +25,18 @@
     printErr(text);
   };
   // What tests and benchmarks read.
-  var state = (window.zooFiles = { packs: packs, fetched: 0, mapShown: 0 });
+  var state = (window.zooFiles = {
+    packs: packs,
+    fetched: 0,
+    mapShown: 0,
+    // Every pack in, or given up as broken.
+    allIn: function () {
+      var names = Object.keys(packs);
+      return names.length > 0 && names.every(function (n) {
+        return packs[n].state === "in" || packs[n].state === "broken";
+      });
+    },
+  });
 
   function gunzip(bytes) {
     var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
@@ -118,7 +129,8 @@
   }
 
   function nextPack() {
-    var routes = (wanted ? [wanted] : []).concat(["Map"], offered(), index.games, Object.keys(index.needs));
+    // The sticker book's button is always on the map: it comes with the games on offer.
+    var routes = (wanted ? [wanted] : []).concat(["Map"], offered(), ["Stickers"], index.games, Object.keys(index.needs));
     for (var i = 0; i < routes.length; i++) {
       var needs = index.needs[routes[i]] || [];
       for (var j = 0; j < needs.length; j++) if (!packs[needs[j]].state) return needs[j];

@@ -20,10 +20,8 @@ main(async (browser, root) => {
   Object.assign(browser.server.rules, broken);
 
   let page = await browser.open({ seed: 7, epoch: 1800000000 });
-  await page.tab.waitForFunction(
-    (n) => Object.values(zooFiles.packs).every((p) => p.state === "in" || p.state === "broken") &&
-      Object.values(zooFiles.packs).filter((p) => p.state === "broken").length === n,
-    Object.keys(broken).length, { timeout: 120000 });
+  const given = await page.tab.evaluate(() => Object.keys(zooFiles.packs).filter((n) => zooFiles.packs[n].state === "broken"));
+  check(given.length === Object.keys(broken).length, "the broken packs should be given up, and only they: " + JSON.stringify(given));
 
   await enterGame(page, FIND_GOODS, "QXFindGoodsScene");
   await page.wait(1);

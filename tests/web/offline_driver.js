@@ -128,18 +128,6 @@ function kept(page) {
   });
 }
 
-// Waits until every pack of the page is in (or given up as broken).
-async function allFetched(page, seconds = 120) {
-  await page.tab.waitForFunction(
-    () => {
-      const packs = window.zooFiles && zooFiles.packs;
-      return packs && Object.keys(packs).length > 0 && Object.values(packs).every((p) => p.state === "in" || p.state === "broken");
-    },
-    null,
-    { timeout: seconds * 1000 }
-  );
-}
-
 // The build's own list of its files, from its service worker: its version and
 // the paths the page fetches (the .gz copy where there is one, as Chromium unpacks).
 function build(root) {
@@ -157,10 +145,6 @@ async function allKept(page, root, seconds = 120) {
     await page.tab.waitForTimeout(500);
   }
   throw new driver.Failure("the worker did not keep every file of build " + want.version + " in " + seconds + " s");
-}
-
-function said(page, words) {
-  return page.lines.filter((line) => words.every((w) => line.includes(w)));
 }
 
 // Runs run(browser, root) with this server in place, reporting a Failure as exit status 1.
@@ -182,4 +166,4 @@ async function main(run, success) {
   process.exit(code);
 }
 
-module.exports = Object.assign({}, driver, { main, Server, startBrowser, pageFiles, build, kept, allFetched, allKept, said });
+module.exports = Object.assign({}, driver, { main, Server, startBrowser, pageFiles, build, kept, allKept });

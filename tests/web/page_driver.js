@@ -129,9 +129,11 @@ class Browser {
     fs.rmSync(this.profile, { recursive: true, force: true });
   }
 
-  // A new tab on the page with these address parameters, once its first frame is drawn.
-  async open(params = {}, before) {
+  // A new tab on the page with these address parameters, once its first frame
+  // is drawn and (unless filesIn is false) every scene's files are in.
+  async open(params = {}, before, { filesIn = true } = {}) {
     const page = new Page(await this.context.newPage());
+    page.filesIn = filesIn;
     if (before) await page.tab.addInitScript(before);
     const query = new URLSearchParams(params).toString().replace(/=(&|$)/g, "$1");
     await page.tab.goto(this.base + (query ? "?" + query : ""));
@@ -151,6 +153,11 @@ class Page {
 
   async firstFrame() {
     await this.tab.waitForFunction(() => window.zoo && window.zoo.frames() > 0, null, { timeout: 120000 });
+    // The page fetches each scene's files after the first frame; a scene whose files are
+    // on their way waits (the offline tests see to that), so the other tests start with all in.
+    if (this.filesIn !== false) {
+      await this.tab.waitForFunction(() => !window.zooFiles || zooFiles.allIn(), null, { timeout: 120000, polling: 50 });
+    }
     this.cdp = await this.tab.context().newCDPSession(this.tab);
     this.box = await this.tab.evaluate(() => {
       const r = document.getElementById("canvas").getBoundingClientRect();

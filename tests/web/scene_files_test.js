@@ -14,7 +14,7 @@ main(async (browser, root) => {
   const heldUrl = held.gz ? held.gz.url : held.url;
   browser.server.hold(heldUrl);
 
-  const page = await browser.open({ seed: 7, epoch: 1800000000 });
+  const page = await browser.open({ seed: 7, epoch: 1800000000 }, undefined, { filesIn: false });
   const before = await page.tab.evaluate(() => zooFiles.beforeMap);
   check(JSON.stringify(before) === JSON.stringify([files.needs.Map[0]]),
     "the map's first frame should wait for its own pack only, it waited for " + JSON.stringify(before));
