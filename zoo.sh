@@ -9,6 +9,7 @@
 #   ./zoo.sh web                   build the browser game's page in build/web
 #   ./zoo.sh serve [PORT]          build the page and serve it (default port 8000)
 #   ./zoo.sh bench-web [--runs N]  the page against the desktop program, side by side
+#   ./zoo.sh bench-offline [--runs N]  the page on a throttled line: first visit against kept files
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -134,8 +135,15 @@ case "$cmd" in
     NODE_PATH="$PWD/build/web-test/node_modules" exec node bench/web/page_bench.js --page build/web \
       --zoo build/zoo --assets build/assets "$@"
     ;;
+  bench-offline)
+    install_missing "${PLAY_PACKAGES[@]}"
+    build_web
+    install_web_test_driver
+    NODE_PATH="$PWD/build/web-test/node_modules" exec node bench/web/offline_bench.js --page build/web \
+      --assets build/web-build/assets "$@"
+    ;;
   *)
-    echo "usage: $0 play [game options] | test | bench | install [PREFIX] | package | web | serve [PORT] | bench-web" >&2
+    echo "usage: $0 play [game options] | test | bench | install [PREFIX] | package | web | serve [PORT] | bench-web | bench-offline" >&2
     exit 2
     ;;
 esac

@@ -268,6 +268,7 @@
     if (!sw || !window.isSecureContext) return Promise.resolve(false);
     return sw.register("sw.js").then(
       function (reg) {
+        if (!reg) return false;
         if (reg.waiting && sw.controller) {
           return new Promise(function (resolve) {
             sw.addEventListener("controllerchange", function () {
