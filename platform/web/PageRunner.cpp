@@ -201,8 +201,9 @@ int runPage(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         return 1;
     }
     if (opt.keepAspect && d.view()) d.view()->setDesignResolution(d.designSize(), eng::View::Fit::Letterbox);
-    // The browser calls the frames from here on; main returns, and the page lives on.
-    scheduleNext();
+    // The first frame now rather than at the next animation frame; the browser
+    // calls the others. main returns, and the page lives on.
+    frame();
     return 0;
 }
 

@@ -59,10 +59,6 @@
     canvas.style.height = box.h + "px";
   }
   layout();
-  // The game draws a frame at rest only where it changed, on a canvas that
-  // keeps the rest; it finds the context made here. Opaque, with no depth or
-  // stencil buffers: nothing of a 2D game needs them.
-  canvas.getContext("webgl", { alpha: false, depth: false, stencil: false, antialias: false, preserveDrawingBuffer: true });
   // Before the game's own resize handling, which reads the canvas's new size.
   window.addEventListener("resize", layout);
 
@@ -127,6 +123,15 @@
       show(statusLine, "");
       if (holdAfter) Module._zoo_hold_after(holdAfter);
     },
+    // The game draws a frame at rest only where it changed, on a canvas that
+    // keeps the rest; it finds the context made here. Opaque, with no depth or
+    // stencil buffers: nothing of a 2D game needs them. Made while the asset
+    // pack comes in, not before the game's script has asked for it.
+    preRun: [
+      function () {
+        canvas.getContext("webgl", { alpha: false, depth: false, stencil: false, antialias: false, preserveDrawingBuffer: true });
+      },
+    ],
     // Whatever the browser allows, the sound waits for the first tap.
     postRun: [
       function () {
