@@ -169,15 +169,16 @@ async function main() {
     const warm = await browser.open({ seed: SEED, epoch: EPOCH });
     await warm.tab.close();
     for (let run = 0; run < RUNS; run++) {
-      // First frame.
+      // First frame: the map's, while the other scenes' files still come in.
       const t0 = process.hrtime.bigint();
-      const page = await browser.open({ seed: SEED, epoch: EPOCH });
+      const page = await browser.open({ seed: SEED, epoch: EPOCH }, undefined, { filesIn: false });
       add("first frame (ms)", "page", ms(process.hrtime.bigint() - t0));
       const desktop = new Desktop(xvfb.display);
       await desktop.tree();
       add("first frame (ms)", "desktop", ms(process.hrtime.bigint() - desktop.started));
 
-      // Scene switch: the sticker book from the map.
+      // Scene switch: the sticker book from the map, its files in.
+      await page.tab.waitForFunction(() => !window.zooFiles || zooFiles.allIn(), null, { timeout: 120000, polling: 50 });
       const point = buttonCentre(await page.tree(), 32);
       check(point, "the map should show its sticker-book button");
       await page.wait(0.5);
