@@ -337,6 +337,15 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     table.add(ResultTable::Row{"window: memory at the map above an empty window", mebibytes(above),
                                mebibytes(map.decoded), map.decoded > 0 ? above / map.decoded : 0, "<= 1.20",
                                both(muted, presented) && above <= 1.2 * map.decoded});
+    // Every scene holds what it preloaded at entry by the time it rests; a
+    // phone gives a page little more than this.
+    constexpr double kSceneMemory = 64.0 * 1024 * 1024;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        double held = series[i].memory() - presented.memory();
+        table.add(ResultTable::Row{std::string("window: ") + scenes[i].figure + ", memory above an empty window",
+                                   mebibytes(held), mebibytes(kSceneMemory), held / kSceneMemory, "<= 1.00",
+                                   both(series[i], presented) && held <= kSceneMemory});
+    }
     for (const auto& s : scenes) {
         table.note(std::string("window: ") + s.figure + " draws " + std::to_string(s.drawn) + " of " +
                    std::to_string(static_cast<int>(kMeasure * 60)) + " frames after " +
