@@ -4,9 +4,9 @@
 // two sides, and prints the minimum, median and maximum of each.
 //
 // - first frame: the page loaded from the loopback (its files fetched once
-//   before), to the map's first frame; the desktop program started in a
-//   window on Xvfb, to the answer of its first "tree" (its first frame is
-//   drawn by then). Both decode the map's pictures for it.
+//   before), from the start of its load to the map's first frame shown; the
+//   desktop program started in a window on Xvfb, to the answer of its first
+//   "tree" (its first frame is drawn by then). Both decode the map's pictures for it.
 // - a frame at rest, and while a finger drags the map: the page's main
 //   thread time per frame (Chromium's TaskDuration; the GPU process draws
 //   besides); the desktop program's CPU time per frame in a window on Xvfb.
@@ -31,6 +31,16 @@ const { Browser, FRAME, argument, buttonCentre, check } = require("../../tests/w
 const SEED = 7;
 const EPOCH = 1800000000;
 const RUNS = parseInt(argument("runs", "5"), 10);
+
+// Run in the page before its own scripts: when the first frame has shown,
+// in ms since the page's load began.
+const FIRST_FRAME_CLOCK = `(function () {
+  function look() {
+    if (window.zoo && zoo.frames() > 0) window.zooFirstFrameAt = performance.now();
+    else requestAnimationFrame(look);
+  }
+  requestAnimationFrame(look);
+})();`;
 
 function stats(values) {
   const s = [...values].sort((a, b) => a - b);
@@ -169,10 +179,12 @@ async function main() {
     const warm = await browser.open({ seed: SEED, epoch: EPOCH });
     await warm.tab.close();
     for (let run = 0; run < RUNS; run++) {
-      // First frame: the map's, while the other scenes' files still come in.
-      const t0 = process.hrtime.bigint();
-      const page = await browser.open({ seed: SEED, epoch: EPOCH }, undefined, { filesIn: false });
-      add("first frame (ms)", "page", ms(process.hrtime.bigint() - t0));
+      // First frame: the map's, while the other scenes' files still come in,
+      // on the page's own clock from the start of its load (the new tab's
+      // making, about 100 ms here, is the browser's and not counted).
+      const page = await browser.open({ seed: SEED, epoch: EPOCH }, FIRST_FRAME_CLOCK, { filesIn: false });
+      await page.tab.waitForFunction(() => window.zooFirstFrameAt, null, { timeout: 60000 });
+      add("first frame (ms)", "page", await page.tab.evaluate(() => window.zooFirstFrameAt));
       const desktop = new Desktop(xvfb.display);
       await desktop.tree();
       add("first frame (ms)", "desktop", ms(process.hrtime.bigint() - desktop.started));
