@@ -212,7 +212,7 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
         {"FindGoods", "find the goods (a hint each 10 s)", true},
         {"FindFood", "feed the animals", false},
         {"ClearShit", "clear the droppings, its animal walked off", false},
-        {"Bath", "the bath", false},
+        {"Bath", "the bath", true},
         {"Digital", "the dots", false},
         {"Stickers", "the sticker book", false},
         {"Reward", "the reward after its stars", false},
