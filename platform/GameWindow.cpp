@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "engine/Director.h"
@@ -64,6 +66,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& s, std::string& err
         eng::Director::instance().pictures().setTextureObserver([canvas](eng::Texture& t) { canvas->prepare(t); });
     }
     w->keepAspect_ = s.keepAspect;
+    if (!s.keepAspect) w->findPartCopy();
     if (!s.icon.empty()) w->setIcon(s.icon);
     SDL_AddEventWatch(&GameWindow::watch, w.get());
     eng::ScreenChanges::mark();
@@ -169,8 +172,43 @@ void GameWindow::present(const eng::Rect* area) {
         SDL_RenderCopy(renderer_, letterbox_, nullptr, &shown);
     }
     drawHold();
-    SDL_RenderPresent(renderer_);
+    show();
     eng::ScreenChanges::shown();
+}
+
+void GameWindow::findPartCopy() {
+    SDL_RendererInfo info;
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, "opengl") != 0 || !video ||
+        std::strcmp(video, "x11") != 0)
+        return;
+    // A way out, should a driver show parts wrongly.
+    if (const char* whole = std::getenv("ZOO_WHOLE_FRAMES"); whole && *whole && std::strcmp(whole, "0") != 0) return;
+    // The renderer's context is current once it exists.
+    auto display = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto drawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    auto extensions = reinterpret_cast<const char* (*)(void*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (!display || !drawable || !extensions || !display() || !drawable()) return;
+    // Looked up by name, a function is found whether or not the driver has it: the list says.
+    const char* list = extensions(display(), 0);
+    if (!list || !std::strstr(list, "GLX_MESA_copy_sub_buffer")) return;
+    copySubBuffer_ = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    currentDisplay_ = display;
+    currentDrawable_ = drawable;
+    keepsPicture_ = copySubBuffer_ != nullptr;
+}
+
+void GameWindow::show() {
+    if (!copySubBuffer_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_RenderFlush(renderer_);
+    SDL_Rect r = canvas_->limit() ? *canvas_->limit() : SDL_Rect{0, 0, ow, oh};
+    // Counted from the bottom left.
+    if (r.w > 0 && r.h > 0) copySubBuffer_(currentDisplay_(), currentDrawable_(), r.x, oh - r.y - r.h, r.w, r.h);
 }
 
 bool GameWindow::presentIfChanged() {

@@ -49,6 +49,12 @@ private:
     static int watch(void* self, SDL_Event* event);
     void setIcon(const std::string& path);
     void drawHold();
+    // Where the GL driver can show a part of the back buffer (Mesa's
+    // glXCopySubBufferMESA), every frame is shown that way: the back buffer
+    // then keeps its pixels, and a changed frame is drawn and shown only
+    // where it changed.
+    void findPartCopy();
+    void show();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -56,6 +62,10 @@ private:
     bool releasePixels_ = false;
     bool keepAspect_ = false;
     bool keepsPicture_ = false;
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    CopySubBuffer copySubBuffer_ = nullptr;
+    void* (*currentDisplay_)() = nullptr;
+    unsigned long (*currentDrawable_)() = nullptr;
     // With keepAspect: the frame is drawn here at its shown size, then copied between the borders.
     SDL_Texture* letterbox_ = nullptr;
     int letterboxW_ = 0, letterboxH_ = 0;

@@ -30,6 +30,8 @@ public:
     // Draws the frame begun only within area (design points), on an output
     // that still shows the last frame everywhere else.
     void limitTo(const eng::Rect& area);
+    // The output pixels this frame may touch, when limited.
+    const SDL_Rect* limit() const { return limited_ ? &limit_ : nullptr; }
 
     void drawPicture(eng::Texture& texture, const eng::Rect& src, const eng::Rect& dst, bool flipX,
                      const eng::Color& tint, float rotationDegrees) override;

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Fixtures.h"
@@ -118,6 +121,59 @@ TEST_P(WindowTest, XScreenshotShowsTheGamesFrame) {
     EXPECT_GT(red, 3000u);
     game.writeLine("quit");
     EXPECT_EQ(game.wait(), 0) << game.errors();
+}
+
+// A frame that differs from the one on screen in a small part (the button
+// pressed) is drawn and shown in that part alone where the GL driver can
+// show parts; the window must show the very pixels of the whole frame.
+TEST_P(WindowTest, APartOfTheFrameDrawnShowsWhatTheWholeFrameShows) {
+    if (!onPath("Xvfb") || !onPath("import")) GTEST_SKIP() << "needs Xvfb and ImageMagick's import";
+    XServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    TempDir assets, data;
+    writeTestGameAssets(assets.path());
+    auto screenWith = [&](bool whole, const std::string& png) {
+        auto env = GetParam().env;
+        env["DISPLAY"] = x.display();
+        env["SDL_AUDIODRIVER"] = "dummy";
+        env["SDL_VIDEODRIVER"] = std::nullopt;
+        env["ZOO_WHOLE_FRAMES"] = whole ? std::optional<std::string>("1") : std::nullopt;
+        ChildProcess game({PLATFORM_TEST_GAME, "--assets", assets.path(), "--data", data.path(), "--script", "-"}, env);
+        if (!game.started()) return std::vector<SDL_Color>{};
+        game.writeLine("wait 0.5");
+        game.writeLine("down 512 384");
+        game.writeLine("wait 0.2");
+        game.writeLine("tree");
+        std::vector<SDL_Color> pixels;
+        if (game.readLine()) {
+            // Time for the server to show what the window presented.
+            SDL_Delay(300);
+            std::string cmd = "import -display " + x.display() + " -window root " + png;
+            if (std::system(cmd.c_str()) == 0) {
+                if (SDL_Surface* img = IMG_Load(png.c_str())) {
+                    for (int y = 0; y < img->h; ++y) {
+                        for (int xx = 0; xx < img->w; ++xx) pixels.push_back(pixelAt(img, xx, y));
+                    }
+                    SDL_FreeSurface(img);
+                }
+            }
+        }
+        game.writeLine("quit");
+        game.wait();
+        return pixels;
+    };
+    auto part = screenWith(false, data.file("part.png"));
+    auto whole = screenWith(true, data.file("whole.png"));
+    ASSERT_FALSE(part.empty());
+    ASSERT_EQ(part.size(), whole.size());
+    size_t pressed = 0, differ = 0;
+    for (size_t i = 0; i < part.size(); ++i) {
+        pressed += near(part[i], kDarkGreen);
+        differ += near(part[i], whole[i], 0) ? 0 : 1;
+    }
+    // The pressed button is 100 x 60.
+    EXPECT_GT(pressed, 5000u) << "the frame with the button pressed was not shown";
+    EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace
