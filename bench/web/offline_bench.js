@@ -26,6 +26,9 @@ const { chromium } = require("playwright-core");
 const { Server } = require("../../tests/web/offline_driver");
 const { argument, check, popUp, tapPoint } = require("../../tests/web/page_driver");
 
+const started = Date.now();
+const step = (what) => process.stderr.write(((Date.now() - started) / 1000).toFixed(1) + " s: " + what + "\n");
+
 const RUNS = parseInt(argument("runs", "3"), 10);
 const SCREEN = { width: 1024, height: 768 };
 const NETWORK = { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8 };
@@ -86,15 +89,38 @@ async function allIn(tab) {
     null, { timeout: 300000, polling: 50 });
 }
 
-// Waits for the first game pop-up the map offers, taps it, and times the
-// finger lifted to the game's first frame (the first frame whose scene is not the map).
+const touch = (cdp, type, [x, y] = [0, 0]) =>
+  cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y: SCREEN.height - y }] });
+
+// Brings the map's point (map coordinates) to the middle of the screen, slowly, so it does not glide.
+async function centre(tab, cdp, [px, py], [ox, oy]) {
+  const want = [Math.min(0, Math.max(SCREEN.width - 2046, 512 - px)), Math.min(0, Math.max(SCREEN.height - 1536, 384 - py))];
+  const d = [want[0] - ox, want[1] - oy];
+  const steps = Math.floor(Math.max(Math.abs(d[0]), Math.abs(d[1])) / 30) + 1;
+  await touch(cdp, "touchStart", [512, 384]);
+  for (let i = 1; i <= steps; i++) {
+    await tab.waitForTimeout(17);
+    await touch(cdp, "touchMove", [512 + (d[0] * i) / steps, 384 + (d[1] * i) / steps]);
+  }
+  await tab.waitForTimeout(200);
+  await touch(cdp, "touchEnd");
+  await tab.waitForTimeout(2100);
+}
+
+// Waits for the first game pop-up the map offers, brings it on screen, taps
+// it, and times the finger lifted to the game's first frame (the first frame
+// whose scene is not the map).
 async function enterFirstGame(tab, cdp) {
-  for (let t = 0; t < 1200; t++) {
+  for (let t = 0; t < 600; t++) {
     const tree = await tab.evaluate(() => zoo.tree());
     for (let tag = 101; tag <= 105; tag++) {
       const found = popUp(tree, tag);
-      const point = found && tapPoint(tree, found.box, found.offset);
-      if (!point) continue;
+      if (!found) continue;
+      const point = tapPoint(tree, found.box, found.offset);
+      if (!point) {
+        await centre(tab, cdp, found.box, found.offset);
+        break;
+      }
       const p = { x: point[0], y: SCREEN.height - point[1] };
       await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [p] });
       await tab.waitForTimeout(20);
@@ -113,7 +139,7 @@ async function enterFirstGame(tab, cdp) {
     }
     await tab.waitForTimeout(250);
   }
-  throw new Error("the map offered no game");
+  throw new Error("the map offered no game in 5 minutes");
 }
 
 async function main() {
@@ -151,6 +177,7 @@ async function main() {
   try {
     for (let run = 0; run < RUNS; run++) {
       // First visit: bytes and time to the map's first frame, then the whole game, then a game entered.
+      step("run " + (run + 1) + ": first visit");
       const fresh = await launch(profile(), false);
       let { tab, cdp } = await throttled(fresh);
       await tab.goto(base + "?seed=7");
@@ -163,6 +190,7 @@ async function main() {
       rows.wholeBytes.push(await transferred(tab));
       await tab.close();
 
+      step("the whole game at once");
       // The whole game at that rate, every file at once.
       ({ tab } = await throttled(fresh));
       await tab.goto(base + "manifest.webmanifest");
@@ -173,6 +201,7 @@ async function main() {
       }, urls));
       await fresh.close();
 
+      step("a visit with every file kept");
       // Every file kept: the same visit, the same wait, the same tap.
       ({ tab, cdp } = await throttled(kept));
       await tab.goto(base + "?seed=7");
@@ -181,12 +210,15 @@ async function main() {
       await tab.waitForTimeout(Math.max(0, 5000 - ((await tab.evaluate(() => performance.now())) - keptShown)));
       rows.enterKept.push(await enterFirstGame(tab, cdp));
       await tab.close();
-      process.stderr.write("run " + (run + 1) + " of " + RUNS + "\n");
     }
   } finally {
     await kept.close();
     server.stop();
-    for (const p of profiles) fs.rmSync(p, { recursive: true, force: true });
+    for (const p of profiles) {
+      try {
+        fs.rmSync(p, { recursive: true, force: true, maxRetries: 5 });
+      } catch (e) {}
+    }
   }
 
   let pack = 0;
