@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "engine/Chance.h"
 #include "engine/Clock.h"
@@ -45,6 +46,7 @@ struct Page {
     FramePace pace;
     long timer = 0;             // the rest pace's pending timer, 0 when none
     bool framePending = false;  // an animation frame asked for
+    bool showFirst = false;     // a frame drawn between animation frames waits to be shown
     bool stopped = false;
 };
 
@@ -54,9 +56,16 @@ long holdAfter = 0;  // frames to run before holding the game still; 0 runs on
 double seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 
 void frame();
+void scheduleNext();
 
 EM_BOOL onAnimationFrame(double, void*) {
     page->framePending = false;
+    // What a touch drew is shown at this refresh; the game's next frame (and
+    // the pictures it decodes) comes at the one after.
+    if (std::exchange(page->showFirst, false)) {
+        scheduleNext();
+        return EM_FALSE;
+    }
     frame();
     return EM_FALSE;
 }
@@ -242,6 +251,7 @@ EMSCRIPTEN_KEEPALIVE void zoo_input() {
     const bool touched = page->router->touches() != before;
     if (d.endRequested() || (touched && (d.switchPending() || eng::ScreenChanges::pending()))) {
         frame();
+        page->showFirst = page->framePending;
         return;
     }
     scheduleNext();
