@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/SpriteFrame.h"
 
@@ -15,6 +16,9 @@ public:
     size_t size() const { return frames_.size(); }
     void removeUnused();
     void removeAll() { frames_.clear(); }
+    void remove(const std::vector<std::string>& names) {
+        for (const auto& n : names) frames_.erase(n);
+    }
 
 private:
     std::unordered_map<std::string, std::shared_ptr<SpriteFrame>> frames_;

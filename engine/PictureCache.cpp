@@ -93,6 +93,16 @@ public:
             });
         });
     }
+    // Forgets the jobs of these textures: those waiting are never started, and
+    // the pixels of those being decoded are thrown away when they arrive.
+    void forget(const std::unordered_set<const Texture*>& gone) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& j : jobs_) {
+            if (!j->texture || !gone.count(j->texture.get())) continue;
+            if (j->state == kWaiting) j->state = kGone;
+            j->texture.reset();
+        }
+    }
     // Forgets every job; waits for those being decoded.
     void drop() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -253,7 +263,11 @@ void PictureCache::collect() {
     if (pool_) pool_->resume();
     auto delivered = jobs_->takeDecoded();
     for (auto& [texture, image] : delivered) {
-        if (!texture) continue;
+        if (!texture) {
+            // Removed while it decoded: freed with the others removed.
+            if (image) removed_.push_back(std::move(image));
+            continue;
+        }
         texture->attach(std::move(image));
         if (observer_ && texture->image()) observer_(*texture);
     }
@@ -338,6 +352,21 @@ void PictureCache::freeRemoved() {
 void PictureCache::waitForRelease() {
     freeRemoved();
     pool().drain();
+}
+
+void PictureCache::remove(const std::vector<std::string>& files) {
+    std::unordered_set<const Texture*> gone;
+    std::vector<std::shared_ptr<Texture>> held;
+    for (const auto& f : files) {
+        auto it = textures_.find(f);
+        if (it == textures_.end()) continue;
+        gone.insert(it->second.get());
+        held.push_back(std::move(it->second));
+        textures_.erase(it);
+    }
+    if (gone.empty()) return;
+    jobs_->forget(gone);
+    for (auto& texture : held) letGo(texture);
 }
 
 void PictureCache::removeAll() {

@@ -82,6 +82,10 @@ public:
     // Every picture goes, and its pixels with it even where a texture is
     // still held: what a scene that left still holds is never drawn again.
     void removeAll();
+    // These pictures go, with their pixels even where a texture is still held,
+    // as by removeAll(): a scene lets go of what it has done with while it runs.
+    // Those the workers have not decoded yet are not decoded at all.
+    void remove(const std::vector<std::string>& files);
     void freeRemoved();
     // Frees the removed pictures' pixels and returns once they are freed (and
     // every background decode with them).

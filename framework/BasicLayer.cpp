@@ -246,6 +246,16 @@ void BasicLayer::onExit() {
     leaveScene();
 }
 
+void BasicLayer::preloadSoon(const std::vector<std::string>& pictures) {
+    Director::instance().pictures().preloadInBackground(pictures);
+}
+
+void BasicLayer::letGoOf(const std::vector<std::string>& pictures) {
+    auto& d = Director::instance();
+    d.frameCache().remove(pictures);
+    d.pictures().remove(pictures);
+}
+
 void BasicLayer::movieEnded(eng::Node* sender) {
     rewardMovieEnd(sender);
     on_movie_end(sender);

@@ -126,6 +126,10 @@ protected:
     // whatever the scene's fields still hold.
     void leaveScene();
     void playEffect(const std::string& file);
+    // Pictures the scene will want soon, decoded on the cache's workers from now,
+    // and pictures it has done with, gone from both caches, pixels and all.
+    static void preloadSoon(const std::vector<std::string>& pictures);
+    static void letGoOf(const std::vector<std::string>& pictures);
 
 private:
     // A counted animation has ended: the reward's stars first, then the scene.

@@ -16,7 +16,8 @@ SceneAssets assets() {
         a.firstFrame.emplace_back(p);
     }
     for (int d = 0; d <= 9; ++d) a.firstFrame.push_back(S::kChoiceDigits + std::to_string(d) + ".png");
-    a.rest = S::animalFrames();
+    // The scene decodes each animal's frames before it comes, and lets them go after.
+    a.onDemand = S::animalFrames();
     a.sounds = {SharedAssets::kButtonSound};
     a.particles = {S::kWater};
     return a;

@@ -39,15 +39,23 @@ std::string QXBathScene::framePrefix(int animal, const char* state) {
 std::vector<std::string> QXBathScene::animalFrames() {
     std::vector<std::string> out;
     for (int n = 0; n < kAnimals; ++n) {
-        for (const auto& f : framesOf(framePrefix(n, "dc"), wrongFrames(n))) out.push_back(f);
-        for (const auto& f : framesOf(framePrefix(n, "dd"), kHappyFrames)) out.push_back(f);
-        for (const auto& f : framesOf(framePrefix(n, "xh"), kWaitingFrames)) out.push_back(f);
+        for (const auto& f : animalFrames(n)) out.push_back(f);
     }
+    return out;
+}
+
+std::vector<std::string> QXBathScene::animalFrames(int animal) {
+    if (animal < 0 || animal >= kAnimals) return {};
+    std::vector<std::string> out = framesOf(framePrefix(animal, "xh"), kWaitingFrames);
+    for (const auto& f : framesOf(framePrefix(animal, "dc"), wrongFrames(animal))) out.push_back(f);
+    for (const auto& f : framesOf(framePrefix(animal, "dd"), kHappyFrames)) out.push_back(f);
     return out;
 }
 
 void QXBathScene::build() {
     addDwVec();
+    // One animal's frames at a time: all three would hold twice the memory.
+    if (!animalOrder.empty()) preloadSoon(animalFrames(animalOrder[0].asInt()));
     addBg();
     startTime1();
 }
@@ -198,6 +206,8 @@ void QXBathScene::onBtn(eng::Node* sender) {
         if (placeholder) removeChild(placeholder, true);
 
         enableChoices(false);
+        // The next animal's frames decode during this one's bath and joy.
+        if (animalOrder.size() > 1) preloadSoon(animalFrames(animalOrder[1].asInt()));
         scheduleOnce(
             "happy", [this](float dt) { happy(dt); }, kBathSeconds);
     } else {
@@ -221,8 +231,10 @@ void QXBathScene::on_movie_end(eng::Node* sender) {
 
 void QXBathScene::animalDone(int tag, eng::Node* sender) {
     if (tag == kHappyTag) {
+        int gone = animalOrder.empty() ? -1 : animalOrder[0].asInt();
         if (!animalOrder.empty()) animalOrder.erase(animalOrder.begin());
         if (sender) removeChild(sender, true);
+        letGoOf(animalFrames(gone));
         nextTiMu();
     } else if (tag == kWrongTag) {
         enableChoices(true);

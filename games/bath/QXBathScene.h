@@ -94,6 +94,9 @@ public:
 
     // The 160 animal frames: per animal, wrong-answer, happy and waiting frames.
     static std::vector<std::string> animalFrames();
+    // One animal's frames, waiting first: it holds them from the bath before
+    // its own until it leaves the tub.
+    static std::vector<std::string> animalFrames(int animal);
     // A frame sequence's prefix for animal n (0..2): "waiting" "_xh", "happy" "_dd", "wrong" "_dc".
     static std::string framePrefix(int animal, const char* state);
 

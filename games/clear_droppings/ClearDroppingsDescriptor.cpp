@@ -14,11 +14,10 @@ void addFrames(std::vector<std::string>& out, const std::string& prefix, int fra
 SceneAssets assets() {
     SceneAssets a;
     a.firstFrame = {S::kBackground, SharedAssets::kHomePicture, SharedAssets::kHomePressed};
-    for (int animal = 0; animal < S::kAnimals; ++animal)
-        addFrames(a.rest, S::framePrefix(animal, S::kWalk), S::kWalkFrames);
+    // Each stage's animal has its frames decoded as it comes, and let go as the next comes.
     for (int animal = 0; animal < S::kAnimals; ++animal) {
-        addFrames(a.rest, S::framePrefix(animal, S::kSquat), S::kSquatFrames);
-        addFrames(a.rest, S::framePrefix(animal, S::kDropping), S::kDroppingFrames);
+        auto frames = S::animalFrames(animal);
+        a.onDemand.insert(a.onDemand.end(), frames.begin(), frames.end());
     }
     addFrames(a.rest, S::kHandPrefix, S::kHandFrames);
     a.sounds = {SharedAssets::kButtonSound};

@@ -30,6 +30,15 @@ std::string QXClearShitScene::framePrefix(int which, const char* kind) {
     return "clearRes/c_dw" + n + "/c_dw" + n + "_" + kind + "/c_dw" + n + "_" + kind;
 }
 
+std::vector<std::string> QXClearShitScene::animalFrames(int which) {
+    std::vector<std::string> out;
+    if (which < 0 || which >= kAnimals) return out;
+    for (auto [kind, frames] : {std::pair{kWalk, kWalkFrames}, {kSquat, kSquatFrames}, {kDropping, kDroppingFrames}}) {
+        for (int n = 1; n <= frames; ++n) out.push_back(framePrefix(which, kind) + std::to_string(n) + ".png");
+    }
+    return out;
+}
+
 int QXClearShitScene::levelFor(int count) {
     if (count <= 5) return 1;
     if (count <= 9) return 2;
@@ -84,6 +93,13 @@ void QXClearShitScene::game() {
     animalSprite.reset();
 
     animal = TimeSeededPick::below(kAnimals);
+    // The last stage's animal has left and its droppings are cleared: only
+    // this stage's frames stay, decoded on the workers while it walks in.
+    if (framesHeld != animal) {
+        letGoOf(animalFrames(framesHeld));
+        preloadSoon(animalFrames(animal));
+        framesHeld = animal;
+    }
     spotOrder.clear();
     for (const auto& v : getRandValue(kSpots)) spotOrder.push_back(v.asInt());
 

@@ -63,6 +63,9 @@ public:
     static constexpr const char* kSquat = "l";
     static constexpr const char* kDropping = "bb";
     static std::string framePrefix(int animal, const char* kind);
+    // One animal's frames in the order a stage shows them: the scene holds
+    // those of the stage's animal alone.
+    static std::vector<std::string> animalFrames(int animal);
     // The reward level for the stage being played when the game ends.
     static int levelFor(int dropCount);
 
@@ -82,6 +85,7 @@ public:
     int dropCount = kFirstStageDroppings;                 // 21 once the last stage is cleared
     int dropped = 0;
     int animal = 0;
+    int framesHeld = -1;  // the animal whose frames the caches hold, -1 for none
     std::shared_ptr<eng::Sprite> animalSprite;
     bool leaving = false;
     std::shared_ptr<eng::Node> pressedNode;  // a dropping, or the reward screen once it is done

@@ -60,6 +60,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex);
             paths.push_back(path);
+            order.push_back(std::this_thread::get_id());
             threads.insert(std::this_thread::get_id());
         }
         return inner.decode(path);
@@ -73,6 +74,7 @@ public:
     }
     std::mutex mutex;
     std::vector<std::string> paths;
+    std::vector<std::thread::id> order;  // the thread of each path
     std::set<std::thread::id> threads;
     platform::PngPictureDecoder inner;
 };
@@ -502,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, BathTimings,
                          ::testing::Values(Timing{60, 3}, Timing{61, 2}, Timing{120, 2}, Timing{121, 1}),
                          [](const auto& p) { return std::to_string(p.param.seconds) + "s"; });
 
-TEST_F(BathTest, AllAnimalFramesAreDecodedOnTheWorkersAtEntryAndNeverDuringPlay) {
+TEST_F(BathTest, EachAnimalsFramesAreDecodedOnTheWorkersBeforeItComesAndLetGoAfterItLeaves) {
     start();
     auto noting = std::make_shared<NotingDecoder>();
     auto& d = eng::Director::instance();
@@ -510,40 +512,77 @@ TEST_F(BathTest, AllAnimalFramesAreDecodedOnTheWorkersAtEntryAndNeverDuringPlay)
     d.pictures().setWorkers(4);
     game = show<QXBathScene>(Route::Bath);
     ASSERT_NE(game, nullptr);
+    const auto mainThread = std::this_thread::get_id();
 
-    std::vector<std::string> frames;
-    for (int n = 0; n < 3; ++n) {
+    // Animal n's 54 or 52 frames: waiting 9, happy 25, wrong answer 20 or 18.
+    auto framesOf = [](int n) {
+        std::vector<std::string> out;
         for (auto [state, count] :
-             {std::pair<const char*, int>{"dc", kAnimals[n].wrongFrames}, {"dd", 25}, {"xh", 9}}) {
-            for (int f = 1; f <= count; ++f) frames.push_back(framePrefix(n, state) + std::to_string(f) + ".png");
+             {std::pair<const char*, int>{"xh", 9}, {"dd", 25}, {"dc", kAnimals[n].wrongFrames}}) {
+            for (int f = 1; f <= count; ++f) out.push_back(framePrefix(n, state) + std::to_string(f) + ".png");
         }
-    }
-    ASSERT_EQ(frames.size(), 160u);
-    EXPECT_EQ(std::set<std::string>(frames.begin(), frames.end()).size(), 160u);
-    // Every frame is cached at once, its pixels still coming from the workers.
-    for (const auto& f : frames) EXPECT_TRUE(d.pictures().contains(f)) << f;
-    for (int i = 0; i < 4000 && d.pictures().pending(); ++i) {
-        d.pictures().collect();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_FALSE(d.pictures().pending());
-    EXPECT_GT(noting->threads.size(), 1u);
-    size_t atEntry = noting->decoded();
-    EXPECT_GE(atEntry, frames.size());
-    // Each file once: the scene's own loads after the preload hit the cache.
-    EXPECT_EQ(std::set<std::string>(noting->paths.begin(), noting->paths.end()).size(), atEntry);
+        return out;
+    };
+    auto held = [&](int n) {
+        size_t cached = 0, framed = 0;
+        for (const auto& f : framesOf(n)) {
+            cached += d.pictures().contains(f);
+            framed += d.frameCache().find(f) != nullptr;
+        }
+        return std::pair{cached, framed};
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 4000 && d.pictures().pending(); ++i) {
+            d.pictures().collect();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(d.pictures().pending());
+    };
+    auto decodedOn = [&](const std::string& file) {
+        std::lock_guard<std::mutex> lock(noting->mutex);
+        std::vector<std::thread::id> on;
+        for (size_t i = 0; i < noting->paths.size(); ++i) {
+            if (noting->paths[i] == eng::Files::fullPath(file)) on.push_back(noting->order[i]);
+        }
+        return on;
+    };
 
-    // A whole game with a wrong answer for each animal decodes nothing more until the reward.
-    for (int turn = 0; turn < 3; ++turn) {
+    std::vector<int> order;
+    for (const auto& v : game->animalOrder) order.push_back(v.asInt());
+    ASSERT_EQ(order.size(), 3u);
+    settle();
+    for (size_t turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        const int n = order[turn];
+        ASSERT_EQ(current(), n);
+        // Only the animal in the tub holds its frames, each decoded once; those
+        // of the animals after the first came in on the workers, off the main thread.
+        EXPECT_EQ(held(n).first, framesOf(n).size());
+        for (int other = 0; other < 3; ++other) {
+            if (other != n) {
+                EXPECT_EQ(held(other), (std::pair<size_t, size_t>{0, 0})) << other;
+            }
+        }
+        for (const auto& f : framesOf(n)) {
+            auto on = decodedOn(f);
+            ASSERT_EQ(on.size(), 1u) << f;
+            if (turn > 0) {
+                EXPECT_NE(on[0], mainThread) << f;
+            }
+        }
         press(wrongChoice());
         h->advance(2.1);
-        bathe();
+        press(game->answer);
+        // The next animal's frames come in during this one's bath.
+        if (turn < 2) {
+            EXPECT_EQ(held(order[turn + 1]).first, framesOf(order[turn + 1]).size());
+            settle();
+        }
+        h->advance(kBathSeconds + 2.5 + 3 * kFrame);
+        EXPECT_EQ(held(n), (std::pair<size_t, size_t>{0, 0}));
     }
     ASSERT_EQ(h->audio().count("effect", kGood), 1);
-    std::lock_guard<std::mutex> lock(noting->mutex);
-    for (size_t i = atEntry; i < noting->paths.size(); ++i) {
-        EXPECT_NE(noting->paths[i].find("/wonderful/"), std::string::npos) << noting->paths[i];
-    }
+    EXPECT_GT(noting->threads.size(), 1u);
     d.pictures().setWorkers(0);
 }
 

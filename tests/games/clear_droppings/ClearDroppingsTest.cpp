@@ -86,6 +86,19 @@ protected:
             ASSERT_EQ(h->layer(), game) << "a tap left the game";
         }
     }
+    // How many of animal a's 41 frames (9 walking, 25 squatting, 7 of its dropping) either cache holds.
+    static constexpr size_t kAnimalFrames = 41;
+    static size_t heldFrames(int animal) {
+        auto& d = eng::Director::instance();
+        size_t held = 0;
+        for (auto [kind, frames] : {std::pair<const char*, int>{"p", 9}, {"l", 25}, {"bb", 7}}) {
+            for (int f = 1; f <= frames; ++f) {
+                std::string name = framePrefix(animal, kind) + std::to_string(f) + ".png";
+                held += d.pictures().contains(name) || d.frameCache().find(name);
+            }
+        }
+        return held;
+    }
     eng::Size walkSize(int animal) const {
         auto t = eng::Director::instance().pictures().load(framePrefix(animal, "p") + "1.png");
         return t ? eng::Size(static_cast<float>(t->width()), static_cast<float>(t->height())) : eng::Size();
@@ -111,12 +124,9 @@ TEST_F(ClearDroppingsTest, EntryPreloadsStartsTheMusicAndKeepsTouchesOff) {
     EXPECT_FALSE(touchable());
     std::vector<std::string> own{"clearRes/c_bg.png", "foodRes/fd_home.png", "foodRes/fd_home1.png", "shouzhi1.png",
                                  "shouzhi2.png"};
-    for (int a = 0; a < 3; ++a) {
-        for (auto [kind, frames] : {std::pair<const char*, int>{"p", 9}, {"l", 25}, {"bb", 7}}) {
-            for (int f = 1; f <= frames; ++f) own.push_back(framePrefix(a, kind) + std::to_string(f) + ".png");
-        }
-    }
     for (const auto& name : own) EXPECT_TRUE(eng::Director::instance().pictures().contains(name)) << name;
+    // Of the animals' frames, only those of the stage's own.
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(heldFrames(a), a == game->animal ? kAnimalFrames : 0u) << a;
     EXPECT_EQ(game->dropCount, 3);
     ASSERT_EQ(game->spotOrder.size(), 20u);
     EXPECT_EQ(std::set<int>(game->spotOrder.begin(), game->spotOrder.end()).size(), 20u);
@@ -132,6 +142,19 @@ TEST_F(ClearDroppingsTest, EntryPreloadsStartsTheMusicAndKeepsTouchesOff) {
     EXPECT_NEAR(animal->position().x, 1024 + size.width / 2, 14);
     EXPECT_FLOAT_EQ(animal->position().y, size.height / 2);
     EXPECT_EQ(game->animalSprite->file().rfind(framePrefix(game->animal, "p"), 0), 0u);
+}
+
+TEST_F(ClearDroppingsTest, EachStageHoldsTheFramesOfItsOwnAnimalAlone) {
+    begin();
+    std::set<int> seen{game->animal};
+    for (int count = 4; count <= 20; ++count) {
+        ASSERT_NO_FATAL_FAILURE(playTo(count));
+        SCOPED_TRACE(count);
+        seen.insert(game->animal);
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(heldFrames(a), a == game->animal ? kAnimalFrames : 0u) << a;
+    }
+    // The stages changed animal, so some stage let the last one's frames go.
+    EXPECT_GT(seen.size(), 1u);
 }
 
 TEST_F(ClearDroppingsTest, TheSpotsFollowTheGrid) {
