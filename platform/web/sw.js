@@ -105,7 +105,7 @@ self.addEventListener("activate", (event) => {
 
 // The page, at its start, asks a kept new build to take over, and then reloads.
 self.addEventListener("message", (event) => {
-  if (event.data === "take-over") self.skipWaiting();
+  if (event.data === "take-over") event.waitUntil(self.skipWaiting());
 });
 
 async function answer(request, url, file) {

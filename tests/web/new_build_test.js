@@ -46,6 +46,18 @@ async function updateSettled(page, server) {
   throw new Error("the worker never finished with the new build");
 }
 
+// The next visit, or failing that the one after: the browser may still be busy
+// making the kept build the active one when the first of them starts.
+async function visitOnNewBuild(browser) {
+  for (let visit = 1; ; visit++) {
+    const page = await browser.open();
+    if ((await which(page)) === "second") return page;
+    console.log("visit " + visit + " still on the first build");
+    check(visit < 3, "three visits after the new build was kept should not all start on the old one");
+    await page.tab.close();
+  }
+}
+
 main(async (browser, first) => {
   const second = secondBuild(first);
   try {
@@ -73,9 +85,7 @@ main(async (browser, first) => {
     await page.tab.close();
 
     // The next visit starts on the new build, whole, and the stickers are there.
-    page = await browser.open();
-    await page.tab.waitForFunction(() => document.querySelector('meta[name="zoo-build"]'), null, { timeout: 60000 });
-    await page.firstFrame();
+    page = await visitOnNewBuild(browser);
     const caches = await kept(page);
     check(JSON.stringify(Object.keys(caches)) === JSON.stringify([build(second).cache]),
       "only the new build should be kept, caches: " + JSON.stringify(Object.keys(caches)));
