@@ -89,11 +89,19 @@ void WorkerPool::add(std::function<void()> item) {
     wake_.notify_all();
 }
 
+void (*WorkerPool::threadEnd_)() = nullptr;
+
+void WorkerPool::atThreadEnd(void (*fn)()) { threadEnd_ = fn; }
+
 void WorkerPool::serve() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || nextShared_ < shared_.size() || (!held_ && !background_.empty()); });
-        if (quit_) return;
+        if (quit_) {
+            lock.unlock();
+            if (threadEnd_) threadEnd_();
+            return;
+        }
         if (runShared(lock)) continue;
         std::function<void()> job = std::move(background_.front());
         background_.pop_front();

@@ -42,8 +42,13 @@ public:
     // Adds an item to the shared work running now; from within an item.
     void add(std::function<void()> item);
 
+    // Run by each thread as it ends: a library that keeps per-thread state for
+    // threads it did not start (a decoder's error text, say) lets it go there.
+    static void atThreadEnd(void (*fn)());
+
 private:
     void serve();
+    static void (*threadEnd_)();
     // Runs the next shared item, with the lock held on entry and exit; false if none.
     bool runShared(std::unique_lock<std::mutex>& lock);
 

@@ -8,12 +8,15 @@
 #include <memory>
 
 #include "engine/Log.h"
+#include "engine/WorkerPool.h"
 
 namespace platform {
 
 SdlPictureDecoder::SdlPictureDecoder() {
     static const bool started = [] {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        // A failed decode on a worker leaves SDL's error text in that thread's storage.
+        eng::WorkerPool::atThreadEnd(SDL_TLSCleanup);
         return true;
     }();
     (void)started;
