@@ -11,11 +11,12 @@ using S = QXDigitalScene;
 SceneAssets assets() {
     SceneAssets a;
     a.firstFrame = {SharedAssets::kHomePicture, SharedAssets::kHomePressed};
-    for (int p = 0; p < S::kPictures; ++p) a.firstFrame.push_back(assetName(S::kDotsPicture, p + 1));
+    // The scene decodes one picture at a time, its dots before they are due
+    // and the rest while the child joins them, and lets each go after: all
+    // three animals at once would hold twice the memory.
     for (int p = 0; p < S::kPictures; ++p) {
-        a.rest.push_back(assetName(S::kFinishedPicture, p + 1));
-        a.rest.push_back(assetName(S::kBackgroundPicture, p + 1));
-        for (int f = 1; f <= S::kAnimals[p].frames; ++f) a.rest.push_back(S::animalFrame(p, f));
+        a.onDemand.push_back(assetName(S::kDotsPicture, p + 1));
+        for (const auto& f : S::stageFiles(p)) a.onDemand.push_back(f);
     }
     a.sounds = {SharedAssets::kPassSound, SharedAssets::kButtonSound};
     a.particles = {SharedAssets::kStarBurst};

@@ -22,6 +22,14 @@ std::string QXDigitalScene::animalFrame(int picture, int frame) {
     return assetName(kAnimalFrames, picture + 1, picture + 1) + std::to_string(frame) + ".png";
 }
 
+std::vector<std::string> QXDigitalScene::stageFiles(int picture) {
+    if (picture < 0 || picture >= kPictures) return {};
+    std::vector<std::string> out = {assetName(kFinishedPicture, picture + 1),
+                                    assetName(kBackgroundPicture, picture + 1)};
+    for (int f = 1; f <= kAnimals[picture].frames; ++f) out.push_back(animalFrame(picture, f));
+    return out;
+}
+
 void QXDigitalScene::build() {
     for (const auto& v : getRandValue(kPictures)) order.push_back(v.asInt());
     points.reserve(kDots);
@@ -71,7 +79,12 @@ void QXDigitalScene::addBg() {
     addVec();
     tracing = false;
     celebrating = false;
+    // The first dots come in on the workers like any first frame; the later
+    // ones were started while the animal before them played.
+    preloadSoon({assetName(kDotsPicture, picture + 1)});
     addPicAtCenter(kCentreX, kCentreY, kPictureZ, kDotsTag, assetName(kDotsPicture, picture + 1), this, COORD_GL);
+    // Decoded on the workers while the child joins the dots.
+    preloadSoon(stageFiles(picture));
 }
 
 bool QXDigitalScene::touchBegan(const eng::Touch& touch) {
@@ -138,6 +151,11 @@ void QXDigitalScene::addDw(float) {
     playEffect(kAnimals[picture].sound);
     addPicAtCenter(kCentreX, kCentreY, kPictureZ, kBackgroundTag, assetName(kBackgroundPicture, picture + 1), this,
                    COORD_GL);
+    // The dots and the finished drawing are gone from sight: their room goes
+    // to the next picture's dots.
+    letGoOf({assetName(kDotsPicture, picture + 1), assetName(kFinishedPicture, picture + 1)});
+    if (!order.empty() && order.front() >= 0 && order.front() < kPictures)
+        preloadSoon({assetName(kDotsPicture, order.front() + 1)});
     auto animal =
         addAnimate(animalPos.x, animalPos.y, kPictureZ, kAnimalTag, assetName(kAnimalFrames, picture + 1, picture + 1),
                    animalFrames, 1.0f, 1, false, this, this, COORD_GL);
@@ -153,6 +171,7 @@ void QXDigitalScene::on_movie_end(eng::Node* sender) {
 
 void QXDigitalScene::animalDone() {
     eng::Director::instance().audio().unloadEffect(kAnimals[picture].sound);
+    letGoOf(stageFiles(picture));
     if (!order.empty()) {
         addBg();
         return;

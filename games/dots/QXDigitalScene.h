@@ -74,6 +74,9 @@ public:
 
     // Frame `frame` (from 1) of picture `picture`'s animal.
     static std::string animalFrame(int picture, int frame);
+    // What picture `picture` shows after its dots: the finished drawing, the
+    // background and the animal's frames.
+    static std::vector<std::string> stageFiles(int picture);
 
     void addVec();
     bool pointInRange(eng::Vec2 location) const;

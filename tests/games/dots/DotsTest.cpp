@@ -136,7 +136,7 @@ protected:
     double built = 0;
 };
 
-TEST_F(DotsTest, EntryShowsTheFirstDotsPictureWithItsLayersAndPreloadsEveryPicture) {
+TEST_F(DotsTest, EntryShowsTheFirstDotsPictureWithItsLayersAndPreloadsOnlyItsOwnStage) {
     begin(1);
     const auto& calls = h->audio().calls();
     ASSERT_FALSE(calls.empty());
@@ -165,14 +165,69 @@ TEST_F(DotsTest, EntryShowsTheFirstDotsPictureWithItsLayersAndPreloadsEveryPictu
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->zOrder(), 6);
 
-    // Every picture of the visit is decoded before play.
+    // Before play: the first picture's dots, finished drawing, background and
+    // 25 seal frames; nothing of the other two pictures.
     auto& pictures = eng::Director::instance().pictures();
-    auto names = Scene::assetNames();
-    for (const auto& name : names) {
-        if (!name.ends_with(".png")) continue;
-        EXPECT_TRUE(pictures.contains(name)) << name;
-    }
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(pictures.contains("digitalRes/d_pic" + std::to_string(p) + ".png"), p == 2);
+    auto stage = [](int p, int frames) {
+        std::vector<std::string> out{"digitalRes/d_pic" + std::to_string(p) + "_f.png",
+                                     "digitalRes/d_bg" + std::to_string(p) + ".png"};
+        for (int f = 1; f <= frames; ++f) {
+            out.push_back("digitalRes/d_dw" + std::to_string(p) + "/d_dw" + std::to_string(p) + "_" +
+                          std::to_string(f) + ".png");
+        }
+        return out;
+    };
+    for (const auto& f : stage(2, 25)) EXPECT_TRUE(pictures.contains(f)) << f;
+    for (const auto& f : stage(1, 20)) EXPECT_FALSE(pictures.contains(f)) << f;
+    for (const auto& f : stage(3, 22)) EXPECT_FALSE(pictures.contains(f)) << f;
     EXPECT_TRUE(pictures.contains("particles/right_star.png"));
+}
+
+TEST_F(DotsTest, EachPictureHoldsOnlyItsOwnAnimalAndLetsItGoOnceTheAnimalHasPlayed) {
+    begin(0);
+    auto& d = eng::Director::instance();
+    // Picture p's finished drawing, background and frames, and how many of them each cache holds.
+    auto held = [&](int p) {
+        std::vector<std::string> files{named("digitalRes/d_pic%d_f.png", p + 1), named("digitalRes/d_bg%d.png", p + 1)};
+        for (int f = 1; f <= kAnimals[p].frames; ++f) {
+            files.push_back(named("digitalRes/d_dw%d/d_dw%d_", p + 1) + std::to_string(f) + ".png");
+        }
+        size_t cached = 0, framed = 0;
+        for (const auto& f : files) {
+            cached += d.pictures().contains(f);
+            framed += d.frameCache().find(f) != nullptr;
+        }
+        return std::pair{files.size(), std::pair{cached, framed}};
+    };
+    std::vector<int> order{game->picture};
+    order.insert(order.end(), game->order.begin(), game->order.end());
+    ASSERT_EQ(std::set<int>(order.begin(), order.end()), (std::set<int>{0, 1, 2}));
+    for (size_t turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        const int p = order[turn];
+        ASSERT_EQ(game->picture, p);
+        EXPECT_EQ(held(p).second.first, held(p).first);
+        for (int other = 0; other < 3; ++other) {
+            if (other != p) {
+                EXPECT_EQ(held(other).second, (std::pair<size_t, size_t>{0, 0})) << other;
+            }
+        }
+        // While the animal plays, its frames are in the frame cache too.
+        complete();
+        h->advance(0.2 + 1.0 + 0.1 * kAnimals[p].frames / 2);
+        EXPECT_EQ(held(p).second.second, static_cast<size_t>(kAnimals[p].frames));
+        // The dots and the finished drawing have left the screen and the cache; the next dots come in.
+        EXPECT_FALSE(d.pictures().contains(named("digitalRes/d_pic%d.png", p + 1)));
+        EXPECT_FALSE(d.pictures().contains(named("digitalRes/d_pic%d_f.png", p + 1)));
+        if (turn < 2) {
+            EXPECT_TRUE(d.pictures().contains(named("digitalRes/d_pic%d.png", order[turn + 1] + 1)));
+        }
+        h->advance(0.1 * kAnimals[p].frames / 2 + 3 * kFrame);
+        if (turn < 2) {
+            EXPECT_EQ(held(p).second, (std::pair<size_t, size_t>{0, 0}));
+        }
+    }
 }
 
 TEST_F(DotsTest, AwayFromDotOneTheGuideLineFollowsTheFingerAndNothingIsReachedEvenAcrossDotOne) {
