@@ -7,7 +7,6 @@
 
 #include "FixturePictures.h"
 #include "GameFixture.h"
-#include "QXSixthScene.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "framework/SharedAssets.h"
@@ -16,12 +15,16 @@
 namespace {
 
 constexpr int kPopUpTag = 106;
+// Its one picture, the home button's pressed look and the button's sound.
+constexpr const char* kBackground = "sixthRes/s6_bg.png";
+constexpr const char* kHomePressed = "foodRes/fd_home1.png";
+constexpr const char* kButtonSound = "music/zoo_button.mp3";
 
 class SixthSceneTest : public GameFixture {
 protected:
     void SetUp() override {
         fixture_ = std::filesystem::path(::testing::TempDir()) / "zoo-sixth-scene";
-        FixturePictures::write(fixture_.string(), QXSixthScene::kPicture, 1024, 768, 0x3366ccff);
+        FixturePictures::write(fixture_.string(), kBackground, 1024, 768, 0x3366ccff);
         for (int n = 1; n <= 8; ++n) {
             FixturePictures::write(fixture_.string(), "mainRes/m_pop/m_pop6_" + std::to_string(n) + ".png", 150, 150);
         }
@@ -57,19 +60,19 @@ TEST_F(SixthSceneTest, TheMapOffersItATapStartsItPreloadedAndHomeLeadsBackWithTh
     ASSERT_EQ(h->sceneName(), "QXSixthScene");
 
     auto& d = eng::Director::instance();
-    EXPECT_TRUE(d.pictures().contains(QXSixthScene::kPicture));
-    EXPECT_TRUE(d.pictures().contains(SharedAssets::kHomePressed));  // declared, not yet shown
-    auto picture = d.pictures().load(QXSixthScene::kPicture);
+    EXPECT_TRUE(d.pictures().contains(kBackground));
+    EXPECT_TRUE(d.pictures().contains(kHomePressed));  // declared, not yet shown
+    auto picture = d.pictures().load(kBackground);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width(), 1024);
     EXPECT_FALSE(h->logged("image not found :"));
 
     h->audio().clear();
     h->tap(SharedAssets::kHomeX, SharedAssets::kHomeY);
-    EXPECT_EQ(h->audio().files("effect"), std::vector<std::string>{SharedAssets::kButtonSound});
+    EXPECT_EQ(h->audio().files("effect"), std::vector<std::string>{kButtonSound});
     h->frame();
     EXPECT_EQ(h->sceneName(), "QXMainScene");
-    EXPECT_FALSE(d.pictures().contains(QXSixthScene::kPicture));
+    EXPECT_FALSE(d.pictures().contains(kBackground));
     EXPECT_EQ(picture->image(), nullptr);
 }
 
