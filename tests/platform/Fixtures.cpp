@@ -103,3 +103,23 @@ std::string describe(SDL_Color c) {
     std::snprintf(buf, sizeof buf, "(%d, %d, %d)", c.r, c.g, c.b);
     return buf;
 }
+
+SoftwareSurface::SoftwareSurface(int w, int h) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+}
+
+SoftwareSurface::~SoftwareSurface() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+int SoftwareSurface::rowsDiffering(const SoftwareSurface& other) const {
+    int rows = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* a = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        const auto* b = static_cast<const uint8_t*>(other.surface->pixels) + y * other.surface->pitch;
+        rows += std::memcmp(a, b, static_cast<size_t>(surface->w) * 4) != 0 ? 1 : 0;
+    }
+    return rows;
+}

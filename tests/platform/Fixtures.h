@@ -26,6 +26,19 @@ void writeToneWav(const std::string& path, double seconds, double hz = 440);
 // The pictures and sounds the test program's scene uses.
 void writeTestGameAssets(const std::string& dir);
 
+// An RGBA32 surface with SDL's software renderer drawing into it: the
+// reference that a frame drawn another way must match.
+struct SoftwareSurface {
+    SoftwareSurface(int w, int h);
+    ~SoftwareSurface();
+    SoftwareSurface(const SoftwareSurface&) = delete;
+    SoftwareSurface& operator=(const SoftwareSurface&) = delete;
+    // How many rows of pixels differ from `other`'s (same size).
+    int rowsDiffering(const SoftwareSurface& other) const;
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+};
+
 // Reads one pixel of an RGBA32 surface (x, y from the top left).
 SDL_Color pixelAt(SDL_Surface* s, int x, int y);
 bool near(SDL_Color a, SDL_Color b, int tolerance = 12);

@@ -4,10 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "Fixtures.h"
 #include "engine/Image.h"
 #include "engine/Texture.h"
 #include "platform/SdlCanvas.h"
@@ -30,17 +30,9 @@ std::shared_ptr<eng::Texture> picture(int w, int h, SDL_Color c, bool translucen
     return std::make_shared<eng::Texture>(translucent ? "glass.png" : "tile.png", img);
 }
 
-struct Surface {
-    Surface() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~Surface() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    SDL_Surface* surface;
-    SDL_Renderer* renderer;
+// The frame's size, for every surface here.
+struct Surface : SoftwareSurface {
+    Surface() : SoftwareSurface(kW, kH) {}
 };
 
 struct Draw {
@@ -119,14 +111,7 @@ TEST(OpaqueDrawing, FramesMatchAClearThenBlendDrawAndClearOnlyWhatNothingOpaqueC
         EXPECT_EQ(canvas.clearedPixels(), c.cleared) << c.what;
 
         drawReference(plain, c, textures);
-        size_t row = static_cast<size_t>(kW) * 4;
-        int differ = 0;
-        for (int y = 0; y < kH; ++y) {
-            const auto* a = static_cast<const uint8_t*>(ours.surface->pixels) + y * ours.surface->pitch;
-            const auto* b = static_cast<const uint8_t*>(plain.surface->pixels) + y * plain.surface->pitch;
-            differ += std::memcmp(a, b, row) != 0 ? 1 : 0;
-        }
-        EXPECT_EQ(differ, 0) << c.what << ": rows that differ from the plain draw";
+        EXPECT_EQ(ours.rowsDiffering(plain), 0) << c.what << ": rows that differ from the plain draw";
     }
 }
 

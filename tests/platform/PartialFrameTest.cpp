@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "Fixtures.h"
 #include "engine/FrameDigest.h"
 #include "engine/Image.h"
 #include "engine/Texture.h"
@@ -32,26 +32,9 @@ std::shared_ptr<eng::Texture> picture(int w, int h, bool opaque) {
     return std::make_shared<eng::Texture>(opaque ? "ground.png" : "animal.png", img);
 }
 
-struct Surface {
-    Surface() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~Surface() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    int rowsDiffering(const Surface& o) const {
-        int rows = 0;
-        for (int y = 0; y < kH; ++y) {
-            const auto* a = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-            const auto* b = static_cast<const uint8_t*>(o.surface->pixels) + y * o.surface->pitch;
-            rows += std::memcmp(a, b, static_cast<size_t>(kW) * 4) != 0 ? 1 : 0;
-        }
-        return rows;
-    }
-    SDL_Surface* surface;
-    SDL_Renderer* renderer;
+// The frame's size, for every surface here.
+struct Surface : SoftwareSurface {
+    Surface() : SoftwareSurface(kW, kH) {}
 };
 
 TEST(PartialFrame, AFrameDrawnOnlyWhereItChangedMatchesItDrawnWhole) {
