@@ -26,11 +26,20 @@ const { spawn } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { Browser, FRAME, argument, buttonCentre, check } = require("../../tests/web/page_driver");
+const { Browser, FRAME, argument, buttonCentre, check, enterGame, popUp } = require("../../tests/web/page_driver");
 
 const SEED = 7;
 const EPOCH = 1800000000;
 const RUNS = parseInt(argument("runs", "5"), 10);
+// --only switches (say) measures that group of rows alone: first, switches, frames, idle.
+const ONLY = argument("only", "first,switches,frames,idle").split(",");
+
+// Run in the page before its own scripts: when a lifted finger's handling
+// ended (after the game's own, which draws a switch at once), in ms since
+// the browser took the touch.
+const LIFT_CLOCK = `addEventListener("touchend", (e) => {
+  window.zooLift = performance.now() - e.timeStamp;
+});`;
 
 // Run in the page before its own scripts: when the first frame has shown,
 // in ms since the page's load began.
@@ -91,6 +100,107 @@ class Desktop {
       fs.rmSync(this.data, { recursive: true, force: true })
     );
   }
+}
+
+// The desktop program played as the page's tests play the page (page_driver's
+// Page): through its script pipe, in design points, time in its frames.
+class DesktopSide {
+  constructor(desktop) {
+    this.desktop = desktop;
+  }
+  tree(before = []) {
+    return this.desktop.tree(before);
+  }
+  async scene() {
+    return (await this.tree()).scene;
+  }
+  wait(seconds) {
+    return this.tree(["wait " + seconds]);
+  }
+  down(point) {
+    this.last = point;
+    return this.tree(["down " + point.join(" ")]);
+  }
+  move(point) {
+    this.last = point;
+    return this.tree(["move " + point.join(" ")]);
+  }
+  up() {
+    return this.tree(["up " + this.last.join(" ")]);
+  }
+  async tap(point) {
+    await this.down(point);
+    await this.wait(FRAME);
+    await this.up();
+    await this.wait(FRAME);
+  }
+}
+
+// A finger on `point`, then, timed, lifted until `scene` runs: wall time on
+// the desktop (its next frame draws the switch); on the page from the
+// browser taking the lift to the end of its handling, which draws the
+// switch at once. Null when the tap did not switch (the scene took no input yet).
+async function timedTap(side, point, scene) {
+  await side.down(point);
+  await side.wait(FRAME);
+  if (side instanceof DesktopSide) {
+    side.last = point;
+    const t = process.hrtime.bigint();
+    const after = await side.tree(["up " + point.join(" "), "wait " + FRAME]);
+    const took = ms(process.hrtime.bigint() - t);
+    return after.scene === scene ? took : null;
+  }
+  await side.tab.evaluate(() => (window.zooLift = null));
+  await side.up();
+  await side.tab.waitForFunction(() => window.zooLift !== null, null, { polling: 5 });
+  await side.wait(FRAME);
+  return (await side.scene()) === scene ? side.tab.evaluate(() => window.zooLift) : null;
+}
+
+const HOME = [72.5, 715.5];
+
+// Taps home until the map runs (a game takes its home button once its start is over).
+async function timedHome(side) {
+  for (let tries = 0; tries < 20; tries++) {
+    const took = await timedTap(side, HOME, "QXMainScene");
+    if (took !== null) return took;
+    await side.wait(0.5);
+  }
+  throw new Error("home did not lead to the map");
+}
+
+// The first game the map offers, through its pop-up, on both sides (same
+// seed and epoch, so the same game), then home; the sticker book and back.
+async function switches(page, desktop, add) {
+  for (const [side, name] of [[page, "page"], [desktop, "desktop"]]) {
+    await side.wait(0.5);
+    const book = buttonCentre(await side.tree(), 32);
+    check(book, "the map should show its sticker-book button");
+    add("switch: map to sticker book (ms)", name, await timedTap(side, book, "QXStickerScene"));
+    await side.wait(1);
+    add("switch: sticker book to map, home (ms)", name, await timedHome(side));
+    // The first pop-up, whichever game it is, brought on screen and tapped with the clock running.
+    const game = await firstPopUp(side);
+    let took = null;
+    const scene = GAMES[game];
+    await enterGame(side, game, scene, 60, async (point) => (took = await timedTap(side, point, scene)));
+    check(took !== null, "the pop-up's tap should have started " + scene);
+    add("switch: map to a game, its pop-up (ms)", name, took);
+    await side.wait(1);
+    add("switch: a game to map, home (ms)", name, await timedHome(side));
+  }
+}
+
+const GAMES = { 101: "QXFindGoodsScene", 102: "QXFindFoodScene", 103: "QXClearShitScene", 104: "QXBathScene", 105: "QXDigitalScene" };
+
+async function firstPopUp(side) {
+  for (let waited = 0; waited < 60; waited += 0.25) {
+    const tree = await side.tree();
+    const tag = [101, 102, 103, 104, 105].find((t) => popUp(tree, t));
+    if (tag) return tag;
+    await side.wait(0.25);
+  }
+  throw new Error("the map offered no pop-up in 60 s");
 }
 
 function startXvfb() {
@@ -182,49 +292,29 @@ async function main() {
       // First frame: the map's, while the other scenes' files still come in,
       // on the page's own clock from the start of its load (the new tab's
       // making, about 100 ms here, is the browser's and not counted).
-      const page = await browser.open({ seed: SEED, epoch: EPOCH }, FIRST_FRAME_CLOCK, { filesIn: false });
+      const page = await browser.open({ seed: SEED, epoch: EPOCH }, FIRST_FRAME_CLOCK + LIFT_CLOCK, { filesIn: false });
       await page.tab.waitForFunction(() => window.zooFirstFrameAt, null, { timeout: 60000 });
-      add("first frame (ms)", "page", await page.tab.evaluate(() => window.zooFirstFrameAt));
       const desktop = new Desktop(xvfb.display);
       await desktop.tree();
-      add("first frame (ms)", "desktop", ms(process.hrtime.bigint() - desktop.started));
+      if (ONLY.includes("first")) {
+        add("first frame (ms)", "page", await page.tab.evaluate(() => window.zooFirstFrameAt));
+        add("first frame (ms)", "desktop", ms(process.hrtime.bigint() - desktop.started));
+      }
 
-      // Scene switch: the sticker book from the map, its files in.
+      // Scene switches, their files in: each class of switch the game has.
       await page.tab.waitForFunction(() => !window.zooFiles || zooFiles.allIn(), null, { timeout: 120000, polling: 50 });
-      const point = buttonCentre(await page.tree(), 32);
-      check(point, "the map should show its sticker-book button");
-      await page.wait(0.5);
-      await page.down(point);
-      await page.wait(FRAME);
-      let t = process.hrtime.bigint();
-      await page.up();
-      await page.tab.waitForFunction(() => zoo.tree().scene === "QXStickerScene", null, { polling: 5 });
-      add("switch to the sticker book (ms)", "page", ms(process.hrtime.bigint() - t));
-      await desktop.tree(["wait 0.5", "down " + point[0] + " " + point[1], "wait " + FRAME]);
-      t = process.hrtime.bigint();
-      const after = await desktop.tree(["up " + point[0] + " " + point[1], "wait " + FRAME]);
-      add("switch to the sticker book (ms)", "desktop", ms(process.hrtime.bigint() - t));
-      check(after.scene === "QXStickerScene", "the desktop program should open the sticker book");
+      if (ONLY.includes("switches")) await switches(page, new DesktopSide(desktop), add);
       await desktop.close();
       await page.tab.close();
 
       // Frames at rest and dragging, on the map.
-      const map = await browser.open({ seed: SEED, epoch: EPOCH });
-      await map.wait(1);
-      add("frame at rest (ms)", "page", await pageFrameCost(map, () => map.wait(3)));
-      add("frame while dragging (ms)", "page", await pageFrameCost(map, () => pageDrag(map, 120)));
-      const windowed = new Desktop(xvfb.display);
-      await windowed.tree(["wait 1"]);
-      add("frame at rest (ms)", "desktop", await desktopFrameCost(windowed, 180, ["wait 3"]));
-      add("frame while dragging (ms)", "desktop", await desktopFrameCost(windowed, 120, dragLines(120)));
-      await windowed.close();
-
-      await map.tab.close();
-
+      if (ONLY.includes("frames")) await frames(browser, xvfb, add);
       // Idle: 10 s of the map at rest, as a child's page runs it (its own
       // clock, no epoch), against an empty animation page in the same browser.
-      await idle(browser, "idle, 10 s (ms of main thread)", add);
-      await idle(software, "idle, 10 s, software compositing (ms of main thread)", add);
+      if (ONLY.includes("idle")) {
+        await idle(browser, "idle, 10 s (ms of main thread)", add);
+        await idle(software, "idle, 10 s, software compositing (ms of main thread)", add);
+      }
     }
   } finally {
     xvfb.proc.kill();
@@ -238,6 +328,19 @@ async function main() {
     const p = stats(r.page), d = stats(r.desktop);
     console.log("| " + name + " | " + f(p) + " | " + f(d) + " | " + (p.median / d.median).toFixed(2) + " |");
   }
+}
+
+async function frames(browser, xvfb, add) {
+  const map = await browser.open({ seed: SEED, epoch: EPOCH });
+  await map.wait(1);
+  add("frame at rest (ms)", "page", await pageFrameCost(map, () => map.wait(3)));
+  add("frame while dragging (ms)", "page", await pageFrameCost(map, () => pageDrag(map, 120)));
+  const windowed = new Desktop(xvfb.display);
+  await windowed.tree(["wait 1"]);
+  add("frame at rest (ms)", "desktop", await desktopFrameCost(windowed, 180, ["wait 3"]));
+  add("frame while dragging (ms)", "desktop", await desktopFrameCost(windowed, 120, dragLines(120)));
+  await windowed.close();
+  await map.tab.close();
 }
 
 main().catch((e) => {

@@ -228,6 +228,14 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_tree() {
     return json.c_str();
 }
 
+// Only the running scene's class: cheap enough to ask every few milliseconds.
+EMSCRIPTEN_KEEPALIVE const char* zoo_scene() {
+    const eng::Scene* scene = eng::Director::instance().runningScene();
+    static std::string name;
+    name = scene ? scene->className() : std::string();
+    return name.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE long zoo_frames() { return platform::web::page ? platform::web::page->frames : 0; }
 
 // Holds the game still once it has run this many frames (0 lets it run on).

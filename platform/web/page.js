@@ -162,6 +162,9 @@
     tree: function () {
       return JSON.parse(Module.UTF8ToString(Module._zoo_tree()));
     },
+    scene: function () {
+      return Module.calledRun ? Module.UTF8ToString(Module._zoo_scene()) : "";
+    },
     store: function () {
       return Module.zooStore || null;
     },

@@ -380,8 +380,8 @@ async function dragMap(page, start, delta) {
 }
 
 // Waits until the map offers the game with this pop-up tag, brings it on
-// screen, taps it and waits until `scene` runs.
-async function enterGame(page, tag, scene, limit = 600) {
+// screen, taps it (or has `tap` tap it) and waits until `scene` runs.
+async function enterGame(page, tag, scene, limit = 600, tap = (point) => page.tap(point)) {
   for (let waited = 0; waited < limit; waited += 0.5) {
     let tree = await page.tree();
     check(tree.scene === "QXMainScene", "expected the map, got " + tree.scene);
@@ -389,7 +389,7 @@ async function enterGame(page, tag, scene, limit = 600) {
     for (let tries = 0; found && tries < 4; tries++) {
       const point = tapPoint(tree, found.box, found.offset);
       if (point) {
-        await page.tap(point);
+        await tap(point);
         await page.wait(0.1);
         const now = await page.scene();
         check(now === scene, "tapping pop-up " + tag + " should start " + scene + ", got " + now);
