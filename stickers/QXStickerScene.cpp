@@ -1,6 +1,7 @@
 #include "stickers/QXStickerScene.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/CallBack.h"
@@ -79,9 +80,14 @@ void QXStickerScene::createScrollView() {
     shelf->setPosition(kShelfX, kShelfY);
     addChild(shelf, 0, kShelfTag);
 
+    // Every kind's stock at one moment: one read of the store, not one per kind.
+    std::array<int, kKinds + 1> stocks{};
+    dm_look([&](StoreChange& keys) {
+        for (int n = 1; n <= kKinds; ++n) stocks[n] = keys.readInt(StoreKeys::stock(n));
+    });
     float x = 0, lastHalf = 0;
     for (int n = 1; n <= kKinds; ++n) {
-        int stock = dm_readint(StoreKeys::stock(n));
+        int stock = stocks[n];
         bool owned = stock >= 1;
         std::string file = assetName(owned ? kOwnedPicture : kNotOwnedPicture, n);
         // A missing picture takes no room; the rest of the shelf still lines up.
