@@ -27,6 +27,7 @@
 #include "platform/web/FolderWatch.h"
 #include "platform/web/FramePace.h"
 #include "platform/web/PageSettings.h"
+#include "platform/web/SoundQueue.h"
 
 namespace platform::web {
 
@@ -38,6 +39,7 @@ struct Page {
     std::unique_ptr<EventRouter> router;
     std::unique_ptr<KeyGate> keys;
     std::unique_ptr<FolderWatch> store;
+    std::shared_ptr<SoundQueue> sounds;  // null when the page plays silently
     // With an epoch every frame moves the game 1/60 s, as a scripted run does,
     // so that a page and the desktop program can be held at the same moment.
     bool fixedSteps = false;
@@ -58,20 +60,30 @@ double seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 void frame();
 void scheduleNext();
 
+// Sounds first played in a frame that is on the screen now: their decoding
+// did not hold it up.
+void playWaitingSounds(void* = nullptr) {
+    if (page->sounds && !page->stopped) page->sounds->play();
+}
+
 EM_BOOL onAnimationFrame(double, void*) {
     page->framePending = false;
     // What a touch drew is shown at this refresh; the game's next frame (and
-    // the pictures it decodes) comes at the one after.
+    // the pictures it decodes) comes at the one after, and its sounds once
+    // this refresh has taken the frame.
     if (std::exchange(page->showFirst, false)) {
+        if (page->sounds && page->sounds->waiting()) emscripten_set_timeout(playWaitingSounds, 0, nullptr);
         scheduleNext();
         return EM_FALSE;
     }
+    playWaitingSounds();
     frame();
     return EM_FALSE;
 }
 
 void onTimer(void*) {
     page->timer = 0;
+    playWaitingSounds();
     frame();
 }
 
@@ -163,11 +175,15 @@ int runPage(int argc, char** argv, eng::Application& app, const RunnerConfig& co
     d.pictures().setSlice(0.006);
 
     std::shared_ptr<eng::AudioOutput> audio;
+    std::shared_ptr<SoundQueue> sounds;
     // The browser lets the sound start at the child's first tap (the page resumes it).
     if (!opt.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         auto sdl = SdlAudioOutput::open();
-        if (sdl) sdl->setLevels(opt.volume, !opt.noMusic);
-        audio = sdl;
+        if (sdl) {
+            sdl->setLevels(opt.volume, !opt.noMusic);
+            sounds = std::make_shared<SoundQueue>(sdl);
+            audio = sounds;
+        }
     } else if (!opt.mute) {
         eng::Log::print("sound: no audio in this browser, playing silently: %s", SDL_GetError());
     }
@@ -178,6 +194,7 @@ int runPage(int argc, char** argv, eng::Application& app, const RunnerConfig& co
     app.surfaceAttributes(surface);
 
     page = new Page();
+    page->sounds = sounds;
     GameWindow::Settings s;
     s.title = config.windowTitle;
     eng::Size css = canvasSize();
