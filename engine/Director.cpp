@@ -98,11 +98,15 @@ void Director::switchScene() {
     old.reset();
     running_ = std::move(incoming);
     ScreenChanges::mark();
+    // The scene coming in says where it may lead; what was decoded ahead for
+    // it and is neither taken nor wanted next goes once it has entered.
+    pictures_.setAhead({});
     if (running_) {
         running_->onEnter();
         if (observer_) observer_(running_->className());
         running_->onEntryDone();
     }
+    pictures_.settleAhead();
 }
 
 void Director::tick(double dt) {
@@ -192,6 +196,8 @@ void Director::reset() {
     actions_.clear();
     frameCache_.removeAll();
     pictures_.removeAll();
+    pictures_.setAhead({});
+    pictures_.settleAhead();
     view_.reset();
     shown_.begin(Rect());
     hidden_ = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
 
 #include "engine/Files.h"
@@ -24,6 +25,7 @@ public:
         std::shared_ptr<PictureDecoder> decoder;
         std::shared_ptr<Image> image;
         int state = kWaiting;
+        bool ahead = false;  // for a scene that may come next, not the one running
     };
     enum : int { kWaiting, kDecoding, kDecoded, kGone };
     using Delivery = std::vector<std::pair<std::shared_ptr<Texture>, std::shared_ptr<Image>>>;
@@ -32,9 +34,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(job);
     }
+    // The running scene's pictures still to come; not those ahead, nor those let go.
     bool busy() const {
         std::lock_guard<std::mutex> lock(mutex_);
-        return !jobs_.empty();
+        return std::any_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j->texture && !j->ahead; });
     }
     // A job's turn on a thread of the pool: decodes it unless it was claimed or dropped.
     void decode(Job& job) {
@@ -49,7 +52,7 @@ public:
     std::shared_ptr<Job> nextWaiting() const {
         std::lock_guard<std::mutex> lock(mutex_);
         for (const auto& j : jobs_) {
-            if (j->state == kWaiting) return j;
+            if (j->state == kWaiting && !j->ahead) return j;
         }
         return nullptr;
     }
@@ -103,16 +106,34 @@ public:
             j->texture.reset();
         }
     }
-    // Forgets every job; waits for those being decoded.
+    // Forgets every job but those ahead, as forget() does: a scene leaving
+    // does not wait for the decodes it started.
     void drop() {
-        std::unique_lock<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         for (auto& j : jobs_) {
+            if (j->ahead) continue;
             if (j->state == kWaiting) j->state = kGone;
+            j->texture.reset();
         }
-        done_.wait(lock, [&] {
-            return std::none_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j->state == kDecoding; });
-        });
-        jobs_.clear();
+    }
+    // A job ahead becomes the running scene's.
+    void adopt(const Texture* texture) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& j : jobs_) {
+            if (j->texture.get() == texture) j->ahead = false;
+        }
+    }
+    // Jobs ahead not yet handed over: those no thread has started, and how many there are in all.
+    std::vector<const Texture*> waitingAhead(int& unfinished) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<const Texture*> out;
+        unfinished = 0;
+        for (const auto& j : jobs_) {
+            if (!j->ahead || !j->texture || j->state == kGone) continue;
+            if (j->state == kWaiting) out.push_back(j->texture.get());
+            if (j->state != kDecoded) ++unfinished;
+        }
+        return out;
     }
 
 private:
@@ -120,6 +141,19 @@ private:
     std::condition_variable done_;
     std::vector<std::shared_ptr<Job>> jobs_;
 };
+
+// Without threads: the picture ahead being decoded a part at a time.
+struct PictureCache::AheadParts {
+    std::shared_ptr<Jobs::Job> job;
+    std::unique_ptr<SplitDecode> split;
+    int next = 0;
+};
+
+namespace {
+
+long long bytesOf(const Texture& t) { return 4ll * t.width() * t.height(); }
+
+}  // namespace
 
 PictureCache::PictureCache() : jobs_(std::make_unique<Jobs>()) {}
 
@@ -164,6 +198,7 @@ std::shared_ptr<Texture> PictureCache::make(const std::string& file, std::shared
 std::shared_ptr<Texture> PictureCache::load(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;
+    if (auto ahead = adopt(file)) return ahead;
     if (!decoder_) return nullptr;
     std::string path = Files::fullPath(file);
     if (path.empty()) return nullptr;
@@ -175,7 +210,7 @@ size_t PictureCache::preload(const std::vector<std::string>& files) {
     std::vector<std::string> paths;
     std::unordered_set<std::string> listed;
     for (const auto& f : files) {
-        if (textures_.count(f) || !listed.insert(f).second) continue;
+        if (textures_.count(f) || adopt(f) || !listed.insert(f).second) continue;
         std::string p = Files::fullPath(f);
         if (p.empty()) continue;
         todo.push_back(f);
@@ -207,20 +242,14 @@ size_t PictureCache::preloadInBackground(const std::vector<std::string>& files) 
     std::vector<std::shared_ptr<Jobs::Job>> jobs;
     std::unordered_set<std::string> listed;
     for (const auto& f : files) {
-        if (textures_.count(f) || !listed.insert(f).second) continue;
+        if (textures_.count(f) || adopt(f) || !listed.insert(f).second) continue;
         std::string p = Files::fullPath(f);
         if (p.empty()) continue;
-        // The pack does not change while the game runs: each file is measured once.
-        auto known = sizes_.find(p);
-        if (known == sizes_.end()) {
-            int mw = 0, mh = 0;
-            if (!decoder_->measure(p, mw, mh)) {
-                now.push_back(f);
-                continue;
-            }
-            known = sizes_.emplace(p, std::make_pair(mw, mh)).first;
+        int w = 0, h = 0;
+        if (!sizeOf(p, w, h)) {
+            now.push_back(f);
+            continue;
         }
-        auto [w, h] = known->second;
         auto tex = std::make_shared<Texture>(f, w, h);
         textures_[f] = tex;
         jobs.push_back(std::make_shared<Jobs::Job>(Jobs::Job{tex, p, decoder_, nullptr, Jobs::kWaiting}));
@@ -239,6 +268,7 @@ size_t PictureCache::preloadInBackground(const std::vector<std::string>& files) 
         }
     }
     if (!now.empty()) preload(now);
+    keepWithinBudget();
     size_t cached = 0;
     for (const auto& f : files) cached += textures_.count(f);
     return cached;
@@ -251,7 +281,8 @@ void PictureCache::decodeSlice() {
     bool any = false;
     while (auto job = jobs_->nextWaiting()) {
         if (any && Clock::now() >= end) break;
-        jobs_->decode(*job);
+        // A picture ahead that the scene took goes on a part at a time.
+        if (!aheadParts_ || aheadParts_->job != job || !runAheadPart()) jobs_->decode(*job);
         any = true;
     }
     if (any) collect();
@@ -289,18 +320,27 @@ void PictureCache::finish(const std::vector<Texture*>& textures, const std::func
     // Big pictures are split so that a frame waiting for one full-screen
     // picture waits for a share of it on each worker, not all of it on one.
     std::vector<std::unique_ptr<SplitDecode>> splits(mine.size());
+    std::vector<int> from(mine.size(), 0);
+    for (size_t i = 0; i < mine.size(); ++i) {
+        // Begun ahead a part at a time: the parts done are kept.
+        if (aheadParts_ && aheadParts_->job.get() == mine[i]) {
+            splits[i] = std::move(aheadParts_->split);
+            from[i] = aheadParts_->next;
+            aheadParts_.reset();
+        }
+    }
     std::vector<std::function<void()>> items;
     for (size_t i = 0; i < mine.size(); ++i) {
         items.emplace_back([&, i] {
             Jobs::Job* job = mine[i];
-            if (threads.threads() > 0 &&
+            if (!splits[i] && threads.threads() > 0 &&
                 static_cast<long>(job->texture->width()) * job->texture->height() >= kSplitPixels)
                 splits[i] = job->decoder->split(job->path);
             if (!splits[i]) {
                 jobs_->decoded(*job, job->decoder->decode(job->path));
                 return;
             }
-            for (int p = 0; p < splits[i]->parts(); ++p) threads.add([&, i, p] { splits[i]->runPart(p); });
+            for (int p = from[i]; p < splits[i]->parts(); ++p) threads.add([&, i, p] { splits[i]->runPart(p); });
         });
     }
     threads.share(std::move(items), meanwhile);
@@ -350,6 +390,9 @@ void PictureCache::freeRemoved() {
 }
 
 void PictureCache::waitForRelease() {
+    // Decodes let go of while they ran end first; their pixels go with the rest.
+    pool().drain();
+    collect();
     freeRemoved();
     pool().drain();
 }
@@ -373,6 +416,135 @@ void PictureCache::removeAll() {
     jobs_->drop();
     for (auto& [name, texture] : textures_) letGo(texture);
     textures_.clear();
+}
+
+bool PictureCache::sizeOf(const std::string& path, int& width, int& height) {
+    // The pack does not change while the game runs: each file is measured once.
+    auto known = sizes_.find(path);
+    if (known == sizes_.end()) {
+        if (!decoder_->measure(path, width, height)) return false;
+        known = sizes_.emplace(path, std::make_pair(width, height)).first;
+    }
+    std::tie(width, height) = known->second;
+    return true;
+}
+
+std::shared_ptr<Texture> PictureCache::adopt(const std::string& file) {
+    auto it = ahead_.find(file);
+    if (it == ahead_.end()) return nullptr;
+    std::shared_ptr<Texture> texture = std::move(it->second);
+    ahead_.erase(it);
+    // One that could not be decoded is treated as never seen.
+    if (texture->failed()) return nullptr;
+    jobs_->adopt(texture.get());
+    textures_[file] = texture;
+    return texture;
+}
+
+void PictureCache::dropAhead(const std::string& file) {
+    auto it = ahead_.find(file);
+    if (it == ahead_.end()) return;
+    std::shared_ptr<Texture> texture = std::move(it->second);
+    ahead_.erase(it);
+    if (aheadParts_ && aheadParts_->job->texture == texture) aheadParts_.reset();
+    jobs_->forget({texture.get()});
+    letGo(texture);
+}
+
+void PictureCache::keepWithinBudget() {
+    if (ahead_.empty()) return;
+    long long used = 0;
+    for (const auto& [name, texture] : textures_) used += bytesOf(*texture);
+    for (const auto& [name, texture] : ahead_) used += bytesOf(*texture);
+    while (used > kAheadBudget && !ahead_.empty()) {
+        // Those no longer listed go first, then the last listed.
+        std::string victim = ahead_.begin()->first;
+        for (auto it = aheadList_.rbegin(); it != aheadList_.rend(); ++it) {
+            if (ahead_.count(*it)) {
+                victim = *it;
+                break;
+            }
+        }
+        for (const auto& [name, texture] : ahead_) {
+            if (std::find(aheadList_.begin(), aheadList_.end(), name) == aheadList_.end()) victim = name;
+        }
+        used -= bytesOf(*ahead_.at(victim));
+        dropAhead(victim);
+    }
+}
+
+bool PictureCache::runAheadPart() {
+    if (!aheadParts_) return false;
+    AheadParts& a = *aheadParts_;
+    a.split->runPart(a.next++);
+    if (a.next < a.split->parts()) return true;
+    std::unique_ptr<AheadParts> done = std::move(aheadParts_);
+    if (!jobs_->claim({done->job->texture.get()}).empty()) jobs_->decoded(*done->job, done->split->image());
+    collect();
+    return true;
+}
+
+bool PictureCache::decodeAhead() {
+    if (!decoder_ || aheadList_.empty()) return false;
+    collect();
+    // The running scene's own pictures come first.
+    if (jobs_->busy()) return true;
+    keepWithinBudget();
+    const bool threads = std::min(workers_, kMostWorkers) > 1;
+    if (!threads && runAheadPart()) return true;
+    int running = 0;
+    jobs_->waitingAhead(running);
+    // One beside each worker, so that what a touch asks for waits for little.
+    const int most = threads ? std::min(workers_, kMostWorkers) - 1 : 1;
+    long long used = 0;
+    for (const auto& [name, texture] : textures_) used += bytesOf(*texture);
+    for (const auto& [name, texture] : ahead_) used += bytesOf(*texture);
+    for (const auto& file : aheadList_) {
+        if (running >= most) return true;
+        if (textures_.count(file) || ahead_.count(file)) continue;
+        std::string path = Files::fullPath(file);
+        int w = 0, h = 0;
+        if (path.empty() || !sizeOf(path, w, h)) continue;
+        auto texture = std::make_shared<Texture>(file, w, h);
+        if (used + bytesOf(*texture) > kAheadBudget) continue;
+        used += bytesOf(*texture);
+        ahead_[file] = texture;
+        auto job = std::make_shared<Jobs::Job>(Jobs::Job{texture, path, decoder_, nullptr, Jobs::kWaiting, true});
+        jobs_->add(job);
+        ++running;
+        if (threads) {
+            pool().post([this, job] { jobs_->decode(*job); });
+            continue;
+        }
+        // Without threads, a part now and the others at the next calls.
+        if (auto split = decoder_->split(path)) {
+            aheadParts_ = std::make_unique<AheadParts>(AheadParts{job, std::move(split), 0});
+            runAheadPart();
+        } else {
+            jobs_->decode(*job);
+            collect();
+        }
+        return true;
+    }
+    return running > 0;
+}
+
+void PictureCache::stopAhead() {
+    int unfinished = 0;
+    for (const Texture* texture : jobs_->waitingAhead(unfinished)) {
+        // Without threads the one waiting is the picture in parts: it goes on at the next rest.
+        if (aheadParts_ && aheadParts_->job->texture.get() == texture) continue;
+        dropAhead(texture->file());
+    }
+}
+
+void PictureCache::settleAhead() {
+    std::vector<std::string> unlisted;
+    for (const auto& [name, texture] : ahead_) {
+        if (std::find(aheadList_.begin(), aheadList_.end(), name) == aheadList_.end()) unlisted.push_back(name);
+    }
+    for (const auto& name : unlisted) dropAhead(name);
+    keepWithinBudget();
 }
 
 }  // namespace eng

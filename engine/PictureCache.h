@@ -91,9 +91,44 @@ public:
     // every background decode with them).
     void waitForRelease();
 
+    // Decoding ahead: the first pictures of the scenes this one may lead to,
+    // most likely first. While the scene rests they are decoded aside
+    // (decodeAhead), kept through the leave, and the next scene's loads and
+    // preloads take them as they are, without decoding them again.
+    void setAhead(std::vector<std::string> files) { aheadList_ = std::move(files); }
+    // While the scene rests, every frame: starts the next pictures ahead on
+    // the workers, one beside each, once the scene's own are in; without
+    // threads, decodes one part (one picture if it has none) and returns.
+    // Whether more is left to do.
+    bool decodeAhead();
+    // A touch: the pictures ahead that no worker has started are not started
+    // (what is done is kept; without threads, the picture in parts goes on later).
+    void stopAhead();
+    // After a switch: those decoded ahead that the new scene neither took nor
+    // may lead to go, as by remove().
+    void settleAhead();
+    // Held aside, decoded or decoding.
+    bool heldAhead(const std::string& file) const { return ahead_.count(file) != 0; }
+    size_t aheadCount() const { return ahead_.size(); }
+    // What a scene's pictures and those ahead may take together, in decoded
+    // bytes; nothing is decoded ahead beyond it, and a scene that grows past
+    // it lets go of those ahead, least likely first.
+    static constexpr long long kAheadBudget = 48ll << 20;
+
 private:
     class Jobs;
+    struct AheadParts;
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
+    // The picture's size from its header, measured once a run; false if it cannot be told cheaply.
+    bool sizeOf(const std::string& path, int& width, int& height);
+    // A picture decoded ahead, now the scene's own; null if none is held.
+    std::shared_ptr<Texture> adopt(const std::string& file);
+    // Lets go of pictures ahead, least likely first, until the budget holds.
+    void keepWithinBudget();
+    void dropAhead(const std::string& file);
+    // Without threads: the next part of the picture ahead being decoded in
+    // parts, delivered after its last one; false if there is none.
+    bool runAheadPart();
     // Keeps the pixels of a texture for freeRemoved().
     void letGo(std::shared_ptr<Texture>& texture);
     // The worker threads, as many as the worker count asks, started on first use and kept.
@@ -108,6 +143,9 @@ private:
     std::vector<std::shared_ptr<Image>> removed_;
     std::unordered_map<std::string, std::pair<int, int>> sizes_;  // by full path
     std::unique_ptr<WorkerPool> pool_;
+    std::vector<std::string> aheadList_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> ahead_;
+    std::unique_ptr<AheadParts> aheadParts_;
 };
 
 }  // namespace eng

@@ -236,6 +236,7 @@ void BasicLayer::onEntryDone() {
     // Decoded on the cache's workers while the scene builds and plays, what
     // the first frame shows first, so no animation decodes a picture during play.
     if (desc) d.pictures().preloadInBackground(desc->preloadList());
+    if (desc) nextScenesChanged();
     build();
     if (desc && !desc->music.empty()) d.audio().playMusic(desc->music, true);
 }
@@ -248,6 +249,19 @@ void BasicLayer::onExit() {
 
 void BasicLayer::preloadSoon(const std::vector<std::string>& pictures) {
     Director::instance().pictures().preloadInBackground(pictures);
+}
+
+std::vector<std::string> BasicLayer::likelyNext() const { return {"Map"}; }
+
+void BasicLayer::nextScenesChanged() {
+    std::vector<std::string> pictures;
+    for (const auto& route : likelyNext()) {
+        const SceneDescriptor* next = SceneDescriptor::find(route);
+        if (!next || next == descriptor() || !next->assets) continue;
+        std::vector<std::string> first = next->assets().firstFrame;
+        pictures.insert(pictures.end(), first.begin(), first.end());
+    }
+    Director::instance().pictures().setAhead(std::move(pictures));
 }
 
 void BasicLayer::letGoOf(const std::vector<std::string>& pictures) {

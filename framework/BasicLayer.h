@@ -130,6 +130,11 @@ protected:
     // and pictures it has done with, gone from both caches, pixels and all.
     static void preloadSoon(const std::vector<std::string>& pictures);
     static void letGoOf(const std::vector<std::string>& pictures);
+    // The routes this scene most likely leads to, most likely first (the map,
+    // unless it says otherwise): their first pictures are decoded ahead while
+    // it rests. nextScenesChanged() tells the cache again when they change.
+    virtual std::vector<std::string> likelyNext() const;
+    void nextScenesChanged();
 
 private:
     // A counted animation has ended: the reward's stars first, then the scene.

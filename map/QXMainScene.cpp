@@ -359,6 +359,19 @@ void QXMainScene::createPop(int game, const std::shared_ptr<eng::Sprite>& animal
         return;
     }
     pops.push_back(pop);
+    nextScenesChanged();
+}
+
+std::vector<std::string> QXMainScene::likelyNext() const {
+    std::vector<std::string> out;
+    for (const auto& pop : pops) {
+        if (const SceneDescriptor* game = gameOf(pop->tag())) out.push_back(game->route);
+    }
+    out.push_back("Stickers");
+    for (const SceneDescriptor* game : SceneDescriptor::games()) {
+        if (std::find(out.begin(), out.end(), game->route) == out.end()) out.push_back(game->route);
+    }
+    return out;
 }
 
 void QXMainScene::nextGame(float) {

@@ -72,6 +72,8 @@ public:
 protected:
     void build() override;
     void release() override;
+    // The game whose pop-up shows, the sticker book, then the other games.
+    std::vector<std::string> likelyNext() const override;
 
 private:
     eng::Vec2 mapPoint(const eng::Touch& touch) const;

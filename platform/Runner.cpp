@@ -117,12 +117,26 @@ bool openDisplay(const RunnerConfig& config, std::string& error) {
     return true;
 }
 
+// Seconds without a touch before the scene counts as resting.
+constexpr double kRestSeconds = 0.5;
+
 void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys) {
     auto& d = eng::Director::instance();
     FramePacer pacer;
+    // At rest, the first pictures of the scenes a tap may open decode on the
+    // workers; a touch stops that at once. ZOO_NO_AHEAD=1 leaves it out (to compare).
+    const bool ahead = !std::getenv("ZOO_NO_AHEAD");
+    unsigned long touches = router.touches();
+    double lastTouch = EventRouter::sdlSeconds();
     while (!d.ended()) {
         router.pump();
         double now = EventRouter::sdlSeconds();
+        if (router.touches() != touches || router.touching()) {
+            touches = router.touches();
+            lastTouch = now;
+        } else if (ahead && now - lastTouch >= kRestSeconds && !d.switchPending()) {
+            d.pictures().decodeAhead();
+        }
         if (keys.parentQuit(now)) d.end();
         window.showHold(static_cast<float>(keys.holdFraction(now)));
         d.tick(pacer.step());
@@ -141,6 +155,7 @@ void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys)
             const unsigned long before = router.touches();
             router.pump();
             const bool touched = router.touches() != before;
+            if (touched) d.pictures().stopAhead();
             return d.endRequested() || (touched && (d.switchPending() || eng::ScreenChanges::pending()));
         });
     }

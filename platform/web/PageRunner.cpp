@@ -47,6 +47,7 @@ struct Page {
     double last = 0;
     FramePace pace;
     long timer = 0;             // the rest pace's pending timer, 0 when none
+    long ahead = 0;             // the next part decoded ahead at rest, 0 when none
     bool framePending = false;  // an animation frame asked for
     bool showFirst = false;     // a frame drawn between animation frames waits to be shown
     bool stopped = false;
@@ -99,9 +100,18 @@ void scheduleNext() {
 }
 
 void stopTimer() {
+    if (page->ahead) emscripten_clear_timeout(std::exchange(page->ahead, 0));
     if (page->timer == 0) return;
     emscripten_clear_timeout(page->timer);
     page->timer = 0;
+}
+
+// At rest, the first pictures of the scenes a tap may open are decoded one
+// part a task, so that a touch waits for one part at most.
+void onAhead(void*) {
+    page->ahead = 0;
+    if (page->pace.resting() && !page->stopped && eng::Director::instance().pictures().decodeAhead())
+        page->ahead = emscripten_set_timeout(onAhead, 0, nullptr);
 }
 
 // The game has ended (a key was released): the page offers to start again.
@@ -139,6 +149,7 @@ void frame() {
     bool changed = d.framesRunning() && !page->router->inBackground() && page->window->presentIfChanged();
     // Tests step the game a frame at a time (an epoch): they keep the full pace.
     if (!page->fixedSteps) page->pace.frameDone(changed, input || page->router->touching());
+    if (page->pace.resting() && !page->ahead) onAhead(nullptr);
     scheduleNext();
 }
 
@@ -270,6 +281,7 @@ EMSCRIPTEN_KEEPALIVE void zoo_input() {
     if (!page || page->stopped) return;
     page->pace.wake();
     stopTimer();
+    eng::Director::instance().pictures().stopAhead();
     auto& d = eng::Director::instance();
     const unsigned long before = page->router->touches();
     page->router->pump();

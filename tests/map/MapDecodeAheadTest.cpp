@@ -1,0 +1,98 @@
+// The map at rest decodes ahead the first pictures of the game its pop-up
+// offers and of the sticker book; the book takes its own, the same pixels,
+// without decoding them again, and the game's go at the switch.
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "MapTestSupport.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "framework/SceneDescriptor.h"
+#include "platform/PngPictureDecoder.h"
+
+namespace {
+
+// The game's decoder, counting whole decodes and splits by asset name.
+class CountingPngDecoder : public platform::PngPictureDecoder {
+public:
+    std::shared_ptr<eng::Image> decode(const std::string& fullPath) override {
+        note(fullPath);
+        return PngPictureDecoder::decode(fullPath);
+    }
+    std::unique_ptr<eng::SplitDecode> split(const std::string& fullPath) override {
+        note(fullPath);
+        return PngPictureDecoder::split(fullPath);
+    }
+    int times(const std::string& asset) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (const auto& [path, count] : counts_) {
+            if (path.size() >= asset.size() && path.compare(path.size() - asset.size(), asset.size(), asset) == 0)
+                n += count;
+        }
+        return n;
+    }
+
+private:
+    void note(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_[path];
+    }
+    std::mutex mutex_;
+    std::map<std::string, int> counts_;
+};
+
+std::vector<std::string> firstFrame(const std::string& route) {
+    return SceneDescriptor::find(route)->assets().firstFrame;
+}
+
+bool samePixels(const eng::Image& a, const eng::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.pixels() + static_cast<size_t>(y) * a.pitch(),
+                        b.pixels() + static_cast<size_t>(y) * b.pitch(), static_cast<size_t>(a.width()) * 4))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(MapTest, AtRestTheBookAndThePopUpsGameAreDecodedAheadAndTheBookTakesItsOwnAsTheyAre) {
+    pickFirst();
+    ASSERT_TRUE(start());
+    ASSERT_GE(runUntil([&] { return !map->pops.empty(); }, 3.0), 0);
+    const SceneDescriptor* game = QXMainScene::gameOf(map->pops.front()->tag());
+    ASSERT_NE(game, nullptr);
+    auto& pictures = eng::Director::instance().pictures();
+    while (pictures.pending()) h->frame();
+    auto decoder = std::make_shared<CountingPngDecoder>();
+    pictures.setDecoder(decoder);
+
+    for (int i = 0; i < 200 && pictures.decodeAhead(); ++i) pictures.waitForRelease();
+    for (const auto& f : firstFrame(game->route)) EXPECT_TRUE(pictures.heldAhead(f)) << f;
+    for (const auto& f : firstFrame("Stickers")) {
+        EXPECT_TRUE(pictures.heldAhead(f)) << f;
+        EXPECT_EQ(decoder->times(f), 1) << f;
+    }
+
+    ASSERT_TRUE(SceneRoutes::go("Stickers"));
+    h->frame();
+    ASSERT_EQ(h->sceneName(), "QXStickerScene");
+    platform::PngPictureDecoder fresh;
+    for (const auto& f : firstFrame("Stickers")) {
+        EXPECT_EQ(decoder->times(f), 1) << f;
+        auto texture = pictures.load(f);
+        ASSERT_TRUE(texture && texture->image()) << f;
+        auto again = fresh.decode(eng::Files::fullPath(f));
+        ASSERT_TRUE(again) << f;
+        EXPECT_TRUE(samePixels(*texture->image(), *again)) << f;
+    }
+    // The game's pictures the book does not show went at the switch.
+    for (const auto& f : firstFrame(game->route)) EXPECT_FALSE(pictures.heldAhead(f)) << f;
+    EXPECT_EQ(pictures.aheadCount(), 0u);
+}
