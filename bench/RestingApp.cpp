@@ -2,14 +2,14 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "framework/BasicLayer.h"
-#include "framework/SceneDescriptor.h"
-#include "framework/SceneRoutes.h"
 #include "platform/Runner.h"
 
 namespace {
@@ -30,13 +30,13 @@ void exposeWindow() {
 
 }  // namespace
 
-std::shared_ptr<eng::Scene> RestingApp::make(const std::string& name, bool everyFrame) {
-    const bool reward = name == "Reward";
-    std::string route = reward ? "FindGoods" : SceneDescriptor::find(name) ? name : "Map";
-    std::shared_ptr<eng::Scene> scene = SceneRoutes::make(route);
+std::shared_ptr<eng::Scene> RestingApp::make(const std::string& name, bool everyFrame, std::optional<long> picksAt) {
+    std::optional<WindowScene> shown = WindowScene::find(name);
+    if (!shown) shown = WindowScene::home();
+    std::shared_ptr<eng::Scene> scene = shown ? shown->make(picksAt) : nullptr;
     if (!scene) return nullptr;
     eng::Scene* s = scene.get();
-    if (reward) {
+    if (shown->reward) {
         scene->scheduleOnce(
             "reward",
             [s](float) {
@@ -52,7 +52,7 @@ std::shared_ptr<eng::Scene> RestingApp::make(const std::string& name, bool every
 
 bool RestingApp::launched() {
     if (!ZooApp::launched()) return false;
-    auto scene = make(name_, everyFrame_);
+    auto scene = make(name_, everyFrame_, picksAt_);
     if (!scene) return false;
     eng::Director::instance().runFirstScene(scene);
     return true;
@@ -61,9 +61,18 @@ bool RestingApp::launched() {
 int RestingApp::main(int argc, char** argv) {
     if (argc < 3) return 2;
     int first = 3;
-    const bool everyFrame = argc > 3 && !std::strcmp(argv[3], "--every-frame");
-    if (everyFrame) ++first;
-    RestingApp app(argv[2], everyFrame);
+    bool everyFrame = false;
+    std::optional<long> picksAt;
+    for (; first < argc; ++first) {
+        if (!std::strcmp(argv[first], "--every-frame")) {
+            everyFrame = true;
+        } else if (!std::strcmp(argv[first], "--picks-at") && first + 1 < argc) {
+            picksAt = std::atol(argv[++first]);
+        } else {
+            break;
+        }
+    }
+    RestingApp app(argv[2], everyFrame, picksAt);
     platform::RunnerConfig config;
     config.gameName = "zoo";
     config.windowTitle = "My Game";

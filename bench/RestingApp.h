@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,18 +11,20 @@
 // benchmark leaves it there untouched to see what a scene at rest costs.
 class RestingApp : public ZooApp {
 public:
-    RestingApp(std::string name, bool everyFrame) : name_(std::move(name)), everyFrame_(everyFrame) {}
+    RestingApp(std::string name, bool everyFrame, std::optional<long> picksAt)
+        : name_(std::move(name)), everyFrame_(everyFrame), picksAt_(picksAt) {}
     bool launched() override;
-    // This benchmark's own main for --window-game NAME [--every-frame], then the game's options.
+    // This benchmark's own main for --window-game NAME [--every-frame]
+    // [--picks-at SECOND], then the game's options.
     static int main(int argc, char** argv);
-    // The scene to rest in: NAME is a route's name (an unknown one rests on the
-    // map), or "Reward" for find the
-    // goods with its reward screen opened at three stars after half a second.
-    // everyFrame: the window draws every frame anew, as if it lost its picture
-    // each time.
-    static std::shared_ptr<eng::Scene> make(const std::string& name, bool everyFrame);
+    // The scene to rest in, by its name in WindowScene (an unknown one rests
+    // on the hub); a reward opens at three stars over its scene after half a
+    // second. everyFrame: the window draws every frame anew, as if it lost
+    // its picture each time. picksAt: the scene's picks made as at that second.
+    static std::shared_ptr<eng::Scene> make(const std::string& name, bool everyFrame, std::optional<long> picksAt);
 
 private:
     std::string name_;
     bool everyFrame_;
+    std::optional<long> picksAt_;
 };

@@ -1,31 +1,28 @@
 #include "SwitchingApp.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "engine/Director.h"
 #include "framework/BasicLayer.h"
-#include "framework/SceneDescriptor.h"
 #include "framework/SceneRoutes.h"
 #include "framework/SharedAssets.h"
 #include "framework/StandInButton.h"
-#include "map/QXMainScene.h"
 #include "platform/Runner.h"
 
 namespace {
 
-constexpr float kHeight = 768;
+constexpr float kWidth = 1024, kHeight = 768;
 // Seconds after a scene's entry before it takes its tap: its pictures have
 // decoded, and a game's intro has let go of the home button.
 constexpr float kMapPop = 0.5f, kMapReady = 1.5f, kGameReady = 3.0f, kRewardShown = 1.5f;
-// Where the map's sticker-book button stands.
-constexpr float kStickerX = 80, kStickerY = 709;
 
-template <class T>
-T* layerOf(eng::Scene* scene) {
+BasicLayer* layerOf(eng::Scene* scene) {
     for (const auto& child : scene->children()) {
-        if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
+        if (auto* layer = dynamic_cast<BasicLayer*>(child.get())) return layer;
     }
     return nullptr;
 }
@@ -44,46 +41,27 @@ void SwitchingApp::ready(const char* where, float x, float y) {
 }
 
 std::shared_ptr<eng::Scene> SwitchingApp::map() {
-    auto scene = QXMainScene::scene();
+    auto scene = hub_->make(picksAt_);
+    if (!scene) return nullptr;
     eng::Scene* s = scene.get();
-    // Before the map's own first pop-up: the game's instead, on the first free animal in sight.
+    // Before the map's own first pop-up: the way into the scene measured.
     scene->scheduleOnce(
         "pop",
         [this, s](float) {
-            auto* m = layerOf<QXMainScene>(s);
-            const SceneDescriptor* game = SceneDescriptor::find(route_);
-            if (!m || !game || !game->popUp || !m->pops.empty()) return;
-            m->unschedule("addGame");
-            for (size_t i = 0; i < m->animals.size(); ++i) {
-                auto animal = m->animals[i];
-                eng::Rect box =
-                    animal->toWorld().apply(eng::Rect(0, 0, animal->contentSize().width, animal->contentSize().height));
-                eng::Vec2 c(box.midX(), box.midY());
-                if (c.x < 80 || c.x > 944 || c.y < 80 || c.y > kHeight - 80) continue;
-                m->popAnimal = animal;
-                m->animals.erase(m->animals.begin() + static_cast<long>(i));
-                m->createPop(game->popUp, animal);
-                tapAt_ = c;
-                return;
-            }
+            if (auto at = hub_->wayIn(*s, *target_)) tapAt_ = at;
         },
         kMapPop);
     scene->scheduleOnce(
         "tap",
         [this](float) {
-            if (route_ == "Stickers") {
-                ready("game", kStickerX, kStickerY);
-            } else if (tapAt_) {
-                ready("game", tapAt_->x, tapAt_->y);
-            }
+            if (tapAt_) ready("game", tapAt_->x, tapAt_->y);
         },
         kMapReady);
     return scene;
 }
 
 std::shared_ptr<eng::Scene> SwitchingApp::game() {
-    const SceneDescriptor* described = SceneDescriptor::find(route_);
-    auto scene = described && described->scene ? described->scene() : nullptr;
+    auto scene = target_->make(picksAt_);
     if (!scene) return nullptr;
     scene->scheduleOnce(
         "tap", [this](float) { ready("map", SharedAssets::kHomeX, SharedAssets::kHomeY); }, kGameReady);
@@ -91,25 +69,24 @@ std::shared_ptr<eng::Scene> SwitchingApp::game() {
 }
 
 std::shared_ptr<eng::Scene> SwitchingApp::reward() {
-    const SceneDescriptor* described = SceneDescriptor::find("FindGoods");
-    auto scene = described && described->scene ? described->scene() : nullptr;
+    auto scene = target_->make(picksAt_);
     if (!scene) return nullptr;
     eng::Scene* s = scene.get();
     scene->scheduleOnce(
         "tap",
         [this, s](float) {
-            auto* layer = layerOf<BasicLayer>(s);
+            auto* layer = layerOf(s);
             if (!layer) return;
             // In front of the game: a tap anywhere opens the reward, as the game's last find does.
-            auto catcher = StandInButton::create(eng::Size(1024, kHeight), [layer](eng::Node* b) {
+            auto catcher = StandInButton::create(eng::Size(kWidth, kHeight), [this, layer](eng::Node* b) {
                 b->removeFromParent(true);
                 layer->wonderful(3);
                 layer->scheduleOnce(
-                    "again", [](float) { SceneRoutes::go("FindGoods"); }, kRewardShown);
+                    "again", [route = target_->route()](float) { SceneRoutes::go(route); }, kRewardShown);
             });
-            catcher->setPosition(512, kHeight / 2);
+            catcher->setPosition(kWidth / 2, kHeight / 2);
             layer->addChild(catcher, 100, -1);
-            ready("reward", 512, kHeight / 2);
+            ready("reward", kWidth / 2, kHeight / 2);
         },
         kGameReady);
     return scene;
@@ -117,27 +94,34 @@ std::shared_ptr<eng::Scene> SwitchingApp::reward() {
 
 bool SwitchingApp::launched() {
     if (!ZooApp::launched()) return false;
-    if (route_ == "Reward") {
-        SceneRoutes::set("FindGoods", [this] { return reward(); });
+    target_ = WindowScene::find(name_);
+    hub_ = WindowScene::home();
+    if (!target_ || !hub_) return false;
+    if (target_->reward) {
+        SceneRoutes::set(target_->route(), [this] { return reward(); });
         eng::Director::instance().runFirstScene(reward());
         return true;
     }
-    const SceneDescriptor* described = SceneDescriptor::find(route_);
-    if (!described || !described->scene) return false;
-    SceneRoutes::set("Map", [this] { return map(); });
-    SceneRoutes::set(route_, [this] { return game(); });
+    SceneRoutes::set(hub_->route(), [this] { return map(); });
+    SceneRoutes::set(target_->route(), [this] { return game(); });
     eng::Director::instance().runFirstScene(map());
     return true;
 }
 
 int SwitchingApp::main(int argc, char** argv) {
     if (argc < 4) return 2;
-    SwitchingApp app(argv[2], argv[3]);
+    int first = 4;
+    std::optional<long> picksAt;
+    if (argc > 5 && !std::strcmp(argv[4], "--picks-at")) {
+        picksAt = std::atol(argv[5]);
+        first = 6;
+    }
+    SwitchingApp app(argv[2], argv[3], picksAt);
     platform::RunnerConfig config;
     config.gameName = "zoo";
     config.windowTitle = "My Game";
     std::vector<char*> args{argv[0]};
-    for (int i = 4; i < argc; ++i) args.push_back(argv[i]);
+    for (int i = first; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
     return platform::runMain(static_cast<int>(args.size()) - 1, args.data(), app, config);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,10 +23,10 @@
 #include "SideBySide.h"
 #include "SpngDecoder.h"
 #include "VirtualScreen.h"
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "framework/BasicLayer.h"
 #include "framework/SceneDescriptor.h"
-#include "map/QXMainScene.h"
 #include "platform/PngPictureDecoder.h"
 
 // Last: X11 defines names (None, Status) that the game's headers use.
@@ -101,7 +102,8 @@ double tapToFrame(Display* x, const ShownScreen& screen, int px, int py) {
     return -1;
 }
 
-// One way of one switch: the times from the tap, and its floor's in the same rounds.
+// One way of one switch: the times from the tap (negative: no new frame
+// came), and its floors', round by round.
 struct Way {
     std::string figure;
     std::vector<std::string> files;
@@ -131,13 +133,14 @@ void floorRound(Way& way, int round) {
 }
 
 // One game process switching to and fro; `ways` by what the tap leaves for.
-void measure(const std::string& route, const std::string& dir, std::vector<Way*> toGame, Way* toMap, int trips) {
-    const std::string fb = dir + "/fb-" + route;
+void measure(const std::string& name, const std::string& dir, std::vector<Way*> toGame, Way* toMap, int trips) {
+    const std::string fb = dir + "/fb-" + name;
     std::filesystem::create_directories(fb);
     VirtualScreen server(kWidth, kHeight, fb);
     if (!server.ok()) return;
-    const std::string tapFile = dir + "/tap-" + route;
-    pid_t game = server.start({self(), "--window-switch", route, tapFile, "--data", dir + "/data-" + route, "--assets",
+    const std::string tapFile = dir + "/tap-" + name;
+    pid_t game = server.start({self(), "--window-switch", name, tapFile, "--picks-at",
+                               std::to_string(WindowScene::kPicksAt), "--data", dir + "/data-" + name, "--assets",
                                BenchWorld::assetDir(), "--seed", "1", "--window", "1024x768"});
     Display* x = XOpenDisplay(server.display().c_str());
     ShownScreen screen(fb);
@@ -150,11 +153,8 @@ void measure(const std::string& route, const std::string& dir, std::vector<Way*>
             if (!way) break;
             floorRound(*way, round);
             double t = tapToFrame(x, screen, ready.x, ready.y);
-            if (t < 0) {
-                ++way->missed;
-            } else {
-                way->tapped.push_back(t);
-            }
+            way->tapped.push_back(t);
+            if (t < 0) ++way->missed;
             ++round;
         }
     }
@@ -176,14 +176,21 @@ void TapSwitchBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     char* made = mkdtemp(tmpl);
     if (!made) return;
     const std::string dir = made;
-    const int trips = rounds >= 15 ? 7 : 3;
+    // A switch takes 10-50 ms against a floor of 5-35 ms that the load moves
+    // by 2 x between runs: each tap is judged against its own round's floor.
+    const int trips = rounds >= 15 ? 9 : 5;
     auto playing = std::make_shared<platform::PngPictureDecoder>();
     auto& d = eng::Director::instance();
     const int saved = d.pictures().workers();
     d.pictures().setWorkers(4);
 
-    const std::vector<std::string> mapFiles = SceneFiles::of(
-        world, [] { return QXMainScene::scene(); }, playing);
+    const std::optional<WindowScene> hub = WindowScene::home();
+    if (!hub) {
+        d.pictures().setWorkers(saved);
+        return;
+    }
+    auto maker = [](const WindowScene& s) { return [s] { return s.make(WindowScene::kPicksAt); }; };
+    const std::vector<std::string> mapFiles = SceneFiles::of(world, maker(*hub), playing);
     std::vector<std::unique_ptr<Way>> ways;
     auto way = [&](std::string figure, std::vector<std::string> files) {
         ways.push_back(std::make_unique<Way>());
@@ -191,42 +198,55 @@ void TapSwitchBench::run(BenchWorld& world, ResultTable& table, int rounds) {
         ways.back()->files = std::move(files);
         return ways.back().get();
     };
-    for (const SceneDescriptor* described : SceneDescriptor::all()) {
-        if (described->route == "Map" || !described->scene) continue;
-        Way* there = way("tap: map to " + described->className, SceneFiles::of(world, described->scene, playing));
-        Way* back = way("tap: " + described->className + " to map", mapFiles);
-        measure(described->route, dir, {there}, back, trips);
-    }
-    // The reward over find the goods: the files it adds to the game's.
-    world.clear();
-    SceneFiles::of(world, SceneDescriptor::find("FindGoods")->scene, playing);
-    world.run(SceneDescriptor::find("FindGoods")->scene());
-    SceneFiles::complete();
-    std::vector<std::string> rewardFiles = SceneFiles::during(
-        [&] {
-            for (const auto& child : d.runningScene()->children()) {
-                if (auto* layer = dynamic_cast<BasicLayer*>(child.get())) layer->wonderful(3);
-            }
-            BenchWorld::frame();
+    for (const WindowScene& s : WindowScene::all()) {
+        if (s.hub()) continue;
+        if (s.reward) {
+            // The reward over its game: the files it adds to the game's.
+            SceneFiles::of(world, maker(s), playing);
+            world.run(s.make(WindowScene::kPicksAt));
             SceneFiles::complete();
-        },
-        playing);
-    world.clear();
-    Way* reward = way("tap: QXFindGoodsScene to its reward", rewardFiles);
-    measure("Reward", dir, {reward}, nullptr, trips);
+            std::vector<std::string> rewardFiles = SceneFiles::during(
+                [&] {
+                    for (const auto& child : d.runningScene()->children()) {
+                        if (auto* layer = dynamic_cast<BasicLayer*>(child.get())) layer->wonderful(3);
+                    }
+                    BenchWorld::frame();
+                    SceneFiles::complete();
+                },
+                playing);
+            world.clear();
+            measure(s.name(), dir, {way("tap: " + s.className + " to its reward", rewardFiles)}, nullptr, trips);
+            continue;
+        }
+        if (!s.mapButton && !s.descriptor()->popUp) {
+            table.note("tap: " + s.className + " has no way in from the map, not measured");
+            continue;
+        }
+        Way* there = way("tap: map to " + s.className, SceneFiles::of(world, maker(s), playing));
+        Way* back = way("tap: " + s.className + " to map", mapFiles);
+        measure(s.name(), dir, {there}, back, trips);
+    }
     d.pictures().setWorkers(saved);
 
     for (const auto& w : ways) {
-        double floor = std::min(median(w->ours), median(w->spng));
-        bool ran = !w->tapped.empty() && floor > 0;
-        double ratio = ran ? median(w->tapped) / floor : 0;
-        table.add(ResultTable::Row{w->figure + ", from the tap vs 4-thread decode",
-                                   ran ? ResultTable::seconds(median(w->tapped)) : "-", ResultTable::seconds(floor),
-                                   ratio, "<= 1.10", ran && w->missed == 0 && ratio <= 1.1});
+        // The faster decoder is the floor, and the ratio the median of each
+        // round's tap against that decoder's time in the same round.
+        const std::vector<double>& floors = median(w->ours) <= median(w->spng) ? w->ours : w->spng;
+        std::vector<double> times, ratios;
+        for (size_t i = 0; i < w->tapped.size() && i < floors.size(); ++i) {
+            if (w->tapped[i] < 0 || floors[i] <= 0) continue;
+            times.push_back(w->tapped[i]);
+            ratios.push_back(w->tapped[i] / floors[i]);
+        }
+        const bool ran = !ratios.empty();
+        const double ratio = ran ? median(ratios) : 0;
+        table.add(ResultTable::Row{
+            w->figure + ", from the tap vs 4-thread decode", ran ? ResultTable::seconds(median(times)) : "-",
+            ResultTable::seconds(median(floors)), ratio, "<= 1.10", ran && w->missed == 0 && ratio <= 1.1});
         char line[256];
         std::snprintf(line, sizeof line,
                       "%s: %zu taps (%d with no new frame), %zu files; 4-thread decode %s ours, %s libspng",
-                      w->figure.c_str(), w->tapped.size(), w->missed, w->files.size(),
+                      w->figure.c_str(), w->tapped.size() - static_cast<size_t>(w->missed), w->missed, w->files.size(),
                       ResultTable::seconds(median(w->ours)).c_str(), ResultTable::seconds(median(w->spng)).c_str());
         table.note(line);
     }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BenchRegistry.h"
@@ -27,6 +28,7 @@
 #include "ResultTable.h"
 #include "SideBySide.h"
 #include "VirtualScreen.h"
+#include "WindowScene.h"
 #include "engine/Chance.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -47,6 +49,8 @@ constexpr int kWidth = 1024, kHeight = 768;
 constexpr double kSettle = 10, kMeasure = 20;
 // A frame drawn anew every tick: seconds for start-up, then seconds measured.
 constexpr double kFrameSettle = 4, kFrameMeasure = 6;
+// A scene's start that no second of the picks searched gave.
+constexpr size_t kNotFound = static_cast<size_t>(-1);
 
 std::string self() {
     std::error_code ec;
@@ -166,10 +170,14 @@ std::string writePictures(const std::string& file, const std::vector<RecordingCa
 
 // A scene left untouched, as the window benchmark leaves the game.
 struct Resting {
-    Resting(const char* n, const char* f, bool d) : name(n), figure(f), drawFloor(d) {}
-    const char* name;    // for --window-game
-    const char* figure;  // for the table
-    bool drawFloor;      // also against its pictures drawn as often as they change
+    explicit Resting(WindowScene s) : scene(std::move(s)), name(scene.name()), figure(scene.figure) {}
+    WindowScene scene;
+    std::string name;    // for --window-game
+    std::string figure;  // for the table
+    // The second of the picks for each of its starts that holds other
+    // pictures (one of them kPicksAt's); the programs resting in them.
+    std::vector<long> startPicks;
+    std::vector<size_t> startAt;
     // What in-process measuring finds after settling.
     std::string pictures;  // file listing them
     int drawn = 0;         // frames of kMeasure seconds a window draws
@@ -207,23 +215,34 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     if (!frame) return;
     auto& d = eng::Director::instance();
 
-    std::vector<Resting> scenes{
-        {"Map", "the map", true},
-        {"FindGoods", "find the goods (a hint each 10 s)", true},
-        {"FindFood", "feed the animals", false},
-        {"ClearShit", "clear the droppings, its animal walked off", false},
-        {"Bath", "the bath", true},
-        {"Digital", "the dots", false},
-        {"Stickers", "the sticker book", false},
-        {"Reward", "the reward after its stars", false},
-    };
+    std::vector<Resting> scenes;
+    for (const WindowScene& s : WindowScene::all()) scenes.emplace_back(s);
+    if (scenes.empty() || !scenes.front().scene.hub()) return;
+    // A scene that may start in ways holding other pictures: a second of the
+    // picks for each way, searched among the seconds after kPicksAt.
+    for (auto& s : scenes) {
+        const size_t n = s.scene.starts.size();
+        if (!s.scene.startOf || n < 2) continue;
+        s.startPicks.assign(n, -1);
+        size_t found = 0;
+        for (long at = WindowScene::kPicksAt; found < n && at < WindowScene::kPicksAt + 200; ++at) {
+            world.clear();
+            auto entered = s.scene.make(at);
+            if (!entered) break;
+            world.run(entered);
+            const int start = s.scene.startOf(*entered);
+            if (start < 0 || static_cast<size_t>(start) >= n || s.startPicks[static_cast<size_t>(start)] >= 0) continue;
+            s.startPicks[static_cast<size_t>(start)] = at;
+            ++found;
+        }
+    }
     // In this process first, on the virtual clock: what each scene draws at
     // rest, how many frames a window draws of it, and what it holds.
     for (auto& s : scenes) {
         world.clear();
-        // The same random picks as the game runs below with "--seed 1".
+        // The same random picks as the game runs below with "--seed 1" and "--picks-at".
         eng::Chance::seed(1);
-        auto scene = RestingApp::make(s.name, false);
+        auto scene = RestingApp::make(s.name, false, WindowScene::kPicksAt);
         if (!scene) continue;
         world.run(scene);
         BenchWorld::frames(static_cast<int>(kSettle * 60));
@@ -248,8 +267,8 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     const std::string seconds = std::to_string(kSettle + kMeasure + 5);
     const std::vector<std::string> options{"--data", dir + "/data", "--assets", BenchWorld::assetDir(),
                                            "--seed", "1",           "--window", "1024x768"};
-    auto game = [&](const std::string& name, std::vector<std::string> extra) {
-        std::vector<std::string> args{self(), "--window-game", name};
+    auto game = [&](const std::string& name, std::vector<std::string> extra, long at = WindowScene::kPicksAt) {
+        std::vector<std::string> args{self(), "--window-game", name, "--picks-at", std::to_string(at)};
         args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.end(), options.begin(), options.end());
         return args;
@@ -262,13 +281,26 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     // the goods show as often as they change: all at once, round after round.
     std::vector<std::vector<std::string>> programs;
     for (const auto& s : scenes) programs.push_back(game(s.name, {}));
+    // A scene's other starts, for its memory; the one above is kPicksAt's.
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        for (long at : scenes[i].startPicks) {
+            if (at == WindowScene::kPicksAt) {
+                scenes[i].startAt.push_back(i);
+            } else if (at < 0) {
+                scenes[i].startAt.push_back(kNotFound);
+            } else {
+                scenes[i].startAt.push_back(programs.size());
+                programs.push_back(game(scenes[i].name, {}, at));
+            }
+        }
+    }
     const size_t mutedAt = programs.size();
-    programs.push_back(game("Map", {"--mute"}));
+    programs.push_back(game(map.name, {"--mute"}));
     const size_t presentAt = programs.size();
     programs.push_back({self(), "--window-floor", "present", "-", "60", seconds});
     std::vector<size_t> drawAt(scenes.size(), 0);
     for (size_t i = 0; i < scenes.size(); ++i) {
-        if (!scenes[i].drawFloor || scenes[i].pictures.empty()) continue;
+        if (!scenes[i].scene.drawFloor || scenes[i].pictures.empty()) continue;
         drawAt[i] = programs.size();
         double rate = std::max(1.0, scenes[i].drawn / kMeasure);
         programs.push_back({self(), "--window-floor", "draw", scenes[i].pictures, std::to_string(rate), seconds});
@@ -285,7 +317,8 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     // same pictures drawn straight at 60 Hz by a plain program: a frame's cost.
     const std::string frameSeconds = std::to_string(kFrameSettle + kFrameMeasure + 5);
     const std::vector<std::vector<std::string>> framePrograms{
-        game("Map", {"--every-frame", "--mute"}), {self(), "--window-floor", "draw", map.pictures, "60", frameSeconds}};
+        game(map.name, {"--every-frame", "--mute"}),
+        {self(), "--window-floor", "draw", map.pictures, "60", frameSeconds}};
     Series everyFrame, drawnStraight;
     const int frameRounds = rounds >= 15 ? 5 : 3;
     for (int r = 0; r < frameRounds; ++r) {
@@ -319,7 +352,7 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     }
     for (const auto& s : scenes) {
         // Under the reward's full-screen cover the game may still move: marked, never drawn.
-        const bool covered = std::string(s.name) == "Reward";
+        const bool covered = s.scene.reward;
         int idle = s.marked - s.drawn;
         table.add(ResultTable::Row{std::string("window: ") + s.figure + ", frames marked with nothing new in sight",
                                    std::to_string(idle) + " of " + std::to_string(s.marked), "0",
@@ -327,7 +360,7 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
                                    !covered});
     }
     for (const auto& s : scenes) {
-        if (std::string(s.name) != "ClearShit") continue;
+        if (!s.scene.offScreenRow) continue;
         table.add(ResultTable::Row{std::string("window: ") + s.figure + ", sprites animating off screen or hidden",
                                    std::to_string(s.offScreenActions), "0", static_cast<double>(s.offScreenActions),
                                    "== 0", s.offScreenActions == 0});
@@ -340,11 +373,25 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     // Every scene holds what it preloaded at entry by the time it rests; a
     // phone gives a page little more than this.
     constexpr double kSceneMemory = 64.0 * 1024 * 1024;
+    // A scene that starts in several ways holds the most in one of them: the row takes that one.
     for (size_t i = 0; i < scenes.size(); ++i) {
-        double held = series[i].memory() - presented.memory();
-        table.add(ResultTable::Row{std::string("window: ") + scenes[i].figure + ", memory above an empty window",
+        const Resting& s = scenes[i];
+        size_t worst = i;
+        bool ran = both(series[i], presented);
+        std::string each;
+        for (size_t k = 0; k < s.startAt.size(); ++k) {
+            const size_t at = s.startAt[k];
+            const bool measured = at != kNotFound && both(series[at], presented);
+            ran = ran && measured;
+            each += (each.empty() ? "" : ", ") + s.scene.starts[k] + " " +
+                    (measured ? mebibytes(series[at].memory() - presented.memory()) : std::string("not measured"));
+            if (measured && series[at].memory() > series[worst].memory()) worst = at;
+        }
+        double held = series[worst].memory() - presented.memory();
+        table.add(ResultTable::Row{std::string("window: ") + s.figure + ", memory above an empty window",
                                    mebibytes(held), mebibytes(kSceneMemory), held / kSceneMemory, "<= 1.00",
-                                   both(series[i], presented) && held <= kSceneMemory});
+                                   ran && held <= kSceneMemory});
+        if (!each.empty()) table.note("window: " + s.figure + ", memory above an empty window by its start: " + each);
     }
     for (const auto& s : scenes) {
         table.note(std::string("window: ") + s.figure + " draws " + std::to_string(s.drawn) + " of " +

@@ -11,9 +11,11 @@
 #include "BenchWorld.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "framework/SceneDescriptor.h"
+#include "map/QXMainScene.h"
 #include "platform/PngPictureDecoder.h"
 #include "platform/SdlPictureDecoder.h"
 #include "stickers/QXStickerScene.h"
@@ -26,6 +28,11 @@ using eng::Director;
 namespace {
 
 static BenchRegistry::Add registered("stickers", &StickerBookBench::run);
+
+// Reached from the map's own button.
+const WindowScene::Add window({.className = QXStickerScene::typeName(),
+                               .figure = "the sticker book",
+                               .mapButton = QXMainScene::kStickerButton});
 
 constexpr int kPlaced = 100;
 

@@ -10,6 +10,7 @@
 #include "EntryVsSerial.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "engine/ImageButton.h"
 #include "games/bath/QXBathScene.h"
@@ -20,6 +21,9 @@ using eng::Director;
 namespace {
 
 static BenchRegistry::Add registered("bath", &BathBench::run);
+
+// Its animal animates at rest: also against its pictures drawn straight at that rate.
+const WindowScene::Add window({.className = QXBathScene::typeName(), .figure = "the bath", .drawFloor = true});
 
 QXBathScene* runningBath() {
     auto* scene = Director::instance().runningScene();

@@ -10,6 +10,7 @@
 #include "RecordingCanvas.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "games/clear_droppings/QXClearShitScene.h"
 #include "platform/OffscreenFrame.h"
@@ -21,6 +22,11 @@ using eng::Director;
 namespace {
 
 static BenchRegistry::Add registered("clear", &ClearDroppingsBench::run);
+
+// At rest its animal has walked off the screen: nothing of it may go on moving there.
+const WindowScene::Add window({.className = QXClearShitScene::typeName(),
+                               .figure = "clear the droppings, its animal walked off",
+                               .offScreenRow = true});
 
 }  // namespace
 

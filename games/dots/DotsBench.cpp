@@ -9,6 +9,7 @@
 #include "EntryVsSerial.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "games/dots/QXDigitalScene.h"
 #include "platform/OffscreenFrame.h"
@@ -24,6 +25,20 @@ QXDigitalScene* runningDots() {
     if (!scene || scene->children().empty()) return nullptr;
     return dynamic_cast<QXDigitalScene*>(scene->children().front().get());
 }
+
+// Each picture holds its own animal's frames at rest, so each first picture is measured.
+const WindowScene::Add window({
+    .className = QXDigitalScene::typeName(),
+    .figure = "the dots",
+    .startOf =
+        [](eng::Scene& scene) {
+            for (const auto& child : scene.children()) {
+                if (auto* game = dynamic_cast<QXDigitalScene*>(child.get())) return game->picture;
+            }
+            return -1;
+        },
+    .starts = {"the crocodile first", "the seal first", "the zebra first"},
+});
 
 eng::Vec2 dotOf(const QXDigitalScene& game, int k) {
     const auto& p = QXDigitalScene::kDotTable[game.picture][k - 1];

@@ -9,6 +9,7 @@
 #include "BenchWorld.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "framework/BasicLayer.h"
@@ -23,6 +24,8 @@ using eng::Vec2;
 namespace {
 
 static BenchRegistry::Add registered("food", &FindFoodBench::run);
+
+const WindowScene::Add window({.className = QXFindFoodScene::typeName(), .figure = "feed the animals"});
 
 // What the scene's entry decodes.
 std::vector<std::string> pictures() {
