@@ -35,11 +35,13 @@ std::vector<std::string> EntryVsSerial::run(BenchWorld& world, ResultTable& tabl
     for (int workers : {1, 4}) {
         bool pinned = BenchWorld::pinToCores(workers);
         d.pictures().setWorkers(workers);
-        auto r = SideBySide::compare(enter, serial, rounds, 1, fresh);
+        // One worker against the serial decode is within a tenth of it, the
+        // machine's noise here: twice the rounds, each judged on its own.
+        auto r = SideBySide::compare(enter, serial, workers == 1 ? 2 * rounds : rounds, 1, fresh);
         BenchWorld::unpin();
         std::string figure = "scene entry: " + what + ", " + std::to_string(workers) +
                              (workers > 1 ? " workers" : " worker") + " vs serial decode";
-        table.atMost(figure, r.subject, r.limit, workers == 1 ? 1.10 : 0.5, pinned || workers == 1);
+        table.atMostPerRound(figure, r.subject, r.limit, r.perRound, workers == 1 ? 1.10 : 0.5, pinned || workers == 1);
     }
     d.pictures().setWorkers(saved);
     fresh();

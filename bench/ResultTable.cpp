@@ -22,6 +22,14 @@ void ResultTable::atMost(const std::string& figure, double measured, double limi
     rows_.push_back(Row{figure, seconds(measured), seconds(limit), ratio, goal, limit > 0 && ratio <= most, applies});
 }
 
+void ResultTable::atMostPerRound(const std::string& figure, double measured, double limit, double perRound, double most,
+                                 bool applies) {
+    char goal[32];
+    std::snprintf(goal, sizeof goal, "<= %.2f", most);
+    rows_.push_back(
+        Row{figure, seconds(measured), seconds(limit), perRound, goal, perRound > 0 && perRound <= most, applies});
+}
+
 void ResultTable::floor(const std::string& figure, double measured, double limit) {
     rows_.push_back(
         Row{figure, seconds(measured), seconds(limit), limit > 0 ? measured / limit : 0, "(floor)", true, false});

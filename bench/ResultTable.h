@@ -19,6 +19,9 @@ public:
     // A row whose goal is "ratio <= most".
     void atMost(const std::string& figure, double measuredSeconds, double limitSeconds, double most,
                 bool applies = true);
+    // The same, judged by the median of the rounds' own ratios (SideBySide's perRound).
+    void atMostPerRound(const std::string& figure, double measuredSeconds, double limitSeconds, double perRound,
+                        double most, bool applies = true);
     // A row that shows how far a time is from its floor, with no goal to meet.
     void floor(const std::string& figure, double measuredSeconds, double limitSeconds);
     // A row of counts or sizes rather than times.

@@ -29,7 +29,7 @@ double SideBySide::now() {
 
 SideBySide::Result SideBySide::compare(const std::function<void()>& subject, const std::function<void()>& limit,
                                        int rounds, int calls, const std::function<void()>& setup) {
-    std::vector<double> a, b;
+    std::vector<double> a, b, ratios;
     // One untimed round of each warms caches and lazy set-up.
     batch(subject, 1, setup);
     batch(limit, 1, setup);
@@ -42,7 +42,10 @@ SideBySide::Result SideBySide::compare(const std::function<void()>& subject, con
             a.push_back(batch(subject, calls, setup));
         }
     }
-    return Result{median(a), median(b)};
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (b[i] > 0) ratios.push_back(a[i] / b[i]);
+    }
+    return Result{median(a), median(b), median(ratios)};
 }
 
 double SideBySide::time(const std::function<void()>& body, int rounds, int calls, const std::function<void()>& setup) {

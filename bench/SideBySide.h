@@ -8,6 +8,9 @@ public:
     struct Result {
         double subject = 0;  // median seconds per call
         double limit = 0;
+        // The median of each round's subject against the same round's limit:
+        // steadier than the medians' ratio while the machine's load drifts.
+        double perRound = 0;
         double ratio() const { return limit > 0 ? subject / limit : 0; }
     };
 
