@@ -17,9 +17,13 @@
 // The page runs in headless Chromium with GPU compositing (SwiftShader as the
 // GPU), as phones and tablets composite; the idle row is measured once more with
 // software compositing, where every drawn WebGL frame is read back on the page's thread.
-// - scene switch: from the finger lifted off the sticker-book button to the
-//   book running, wall time; the page waits for the browser's next frames,
-//   the scripted desktop program runs its frames at once.
+// - scene switches: the map to the sticker book and home again, the map to
+//   the first game it offers (its pop-up) and home again. The desktop: wall
+//   time from the lift written to its pipe to the answer after the frame that
+//   draws the switch. The page: from the lift reaching the page's first
+//   handler to the end of its handling (the game draws a switch at once), on
+//   its own clock. How long a lift waits before that, Chromium's delivery and
+//   anything the page was busy with, is a row of its own, against an empty page.
 "use strict";
 
 const { spawn } = require("child_process");
@@ -34,11 +38,16 @@ const RUNS = parseInt(argument("runs", "5"), 10);
 // --only switches (say) measures that group of rows alone: first, switches, frames, idle.
 const ONLY = argument("only", "first,switches,frames,idle").split(",");
 
-// Run in the page before its own scripts: when a lifted finger's handling
-// ended (after the game's own, which draws a switch at once), in ms since
-// the browser took the touch.
+// Run in the page before its own scripts: a lifted finger's wait before the
+// page's first handler (the browser's own delivery, and whatever the page was
+// busy with), and its handling from there to the end (the game's handler,
+// which draws a switch at once, runs in between), in ms.
 const LIFT_CLOCK = `addEventListener("touchend", (e) => {
-  window.zooLift = performance.now() - e.timeStamp;
+  window.zooLiftStart = performance.now();
+  window.zooLiftWait = window.zooLiftStart - e.timeStamp;
+}, true);
+addEventListener("touchend", () => {
+  window.zooLift = performance.now() - window.zooLiftStart;
 });`;
 
 // Run in the page before its own scripts: when the first frame has shown,
@@ -137,9 +146,10 @@ class DesktopSide {
 }
 
 // A finger on `point`, then, timed, lifted until `scene` runs: wall time on
-// the desktop (its next frame draws the switch); on the page from the
-// browser taking the lift to the end of its handling, which draws the
-// switch at once. Null when the tap did not switch (the scene took no input yet).
+// the desktop (its next frame draws the switch); on the page from the lift
+// reaching its first handler to the end of its handling, which draws the
+// switch at once (the lift's wait before is kept in `page.liftWaits`). Null
+// when the tap did not switch (the scene took no input yet).
 async function timedTap(side, point, scene) {
   await side.down(point);
   await side.wait(FRAME);
@@ -154,7 +164,33 @@ async function timedTap(side, point, scene) {
   await side.up();
   await side.tab.waitForFunction(() => window.zooLift !== null, null, { polling: 5 });
   await side.wait(FRAME);
-  return (await side.scene()) === scene ? side.tab.evaluate(() => window.zooLift) : null;
+  if ((await side.scene()) !== scene) return null;
+  const [took, wait] = await side.tab.evaluate(() => [window.zooLift, window.zooLiftWait]);
+  (side.liftWaits = side.liftWaits || []).push(wait);
+  return took;
+}
+
+// The same wait on an empty page with a touch handler and an animation loop
+// (the game's page with an epoch asks for every frame): Chromium's own delivery of a touch.
+async function emptyPageLiftWaits(browser) {
+  const tab = await browser.context.newPage();
+  await tab.setContent(
+    '<body style="margin:0;height:768px"><script>' +
+      LIFT_CLOCK +
+      'addEventListener("touchstart", (e) => e.preventDefault(), { passive: false });' +
+      "function f() { requestAnimationFrame(f); } f();</script>"
+  );
+  const cdp = await browser.context.newCDPSession(tab);
+  const waits = [];
+  for (let i = 0; i < 4; i++) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 500, y: 400 }] });
+    await tab.waitForTimeout(20);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await tab.waitForTimeout(200);
+    waits.push(await tab.evaluate(() => window.zooLiftWait));
+  }
+  await tab.close();
+  return waits;
 }
 
 const HOME = [72.5, 715.5];
@@ -190,6 +226,8 @@ async function switches(page, desktop, add) {
     add("switch: a game to map, home (ms)", name, await timedHome(side));
   }
 }
+
+const LIFT_WAIT_ROW = "a lift's wait before the page's script: at the switches / on an empty page (ms)";
 
 const GAMES = { 101: "QXFindGoodsScene", 102: "QXFindFoodScene", 103: "QXClearShitScene", 104: "QXBathScene", 105: "QXDigitalScene" };
 
@@ -303,7 +341,11 @@ async function main() {
 
       // Scene switches, their files in: each class of switch the game has.
       await page.tab.waitForFunction(() => !window.zooFiles || zooFiles.allIn(), null, { timeout: 120000, polling: 50 });
-      if (ONLY.includes("switches")) await switches(page, new DesktopSide(desktop), add);
+      if (ONLY.includes("switches")) {
+        await switches(page, new DesktopSide(desktop), add);
+        for (const w of page.liftWaits) add(LIFT_WAIT_ROW, "page", w);
+        for (const w of await emptyPageLiftWaits(browser)) add(LIFT_WAIT_ROW, "desktop", w);
+      }
       await desktop.close();
       await page.tab.close();
 
@@ -321,7 +363,7 @@ async function main() {
     await browser.close();
     await software.close();
   }
-  console.log("| row | page: min / median / max | desktop (idle: empty animation page): min / median / max | page ÷ other (medians) |");
+  console.log("| row | page: min / median / max | desktop (idle, lift wait: empty page): min / median / max | page ÷ other (medians) |");
   console.log("|---|---|---|---|");
   const f = (s) => [s.min, s.median, s.max].map((v) => v.toFixed(2)).join(" / ");
   for (const [name, r] of Object.entries(rows)) {
