@@ -227,6 +227,32 @@ async function switches(page, desktop, add) {
   }
 }
 
+// The map to the sticker book and home again on a page that runs on its own
+// clock, as a child's does, each tap once the page has rested (with an epoch
+// it never rests): what the scenes decode ahead at rest counts here. Against
+// the desktop program's same switches of this run.
+async function restedSwitches(browser, add, rows) {
+  const page = await browser.open({ seed: SEED }, LIFT_CLOCK);
+  const rested = async () => {
+    await page.tab.waitForFunction(() => zoo.resting(), null, { timeout: 60000, polling: 50 });
+    await page.tab.waitForTimeout(1500);
+  };
+  await rested();
+  const book = buttonCentre(await page.tree(), 32);
+  check(book, "the map should show its sticker-book button");
+  for (const [row, point, scene, same] of [
+    ["switch at rest, own clock: map to sticker book (ms)", book, "QXStickerScene", "switch: map to sticker book (ms)"],
+    ["switch at rest, own clock: sticker book to map, home (ms)", HOME, "QXMainScene", "switch: sticker book to map, home (ms)"],
+  ]) {
+    const took = await timedTap(page, point, scene);
+    check(took !== null, "the tap should have opened " + scene);
+    add(row, "page", took);
+    add(row, "desktop", rows[same].desktop[rows[same].desktop.length - 1]);
+    await rested();
+  }
+  await page.tab.close();
+}
+
 const LIFT_WAIT_ROW = "a lift's wait before the page's script: at the switches / on an empty page (ms)";
 
 const GAMES = { 101: "QXFindGoodsScene", 102: "QXFindFoodScene", 103: "QXClearShitScene", 104: "QXBathScene", 105: "QXDigitalScene" };
@@ -345,6 +371,7 @@ async function main() {
         await switches(page, new DesktopSide(desktop), add);
         for (const w of page.liftWaits) add(LIFT_WAIT_ROW, "page", w);
         for (const w of await emptyPageLiftWaits(browser)) add(LIFT_WAIT_ROW, "desktop", w);
+        await restedSwitches(browser, add, rows);
       }
       await desktop.close();
       await page.tab.close();
