@@ -48,6 +48,7 @@ const LIFT_CLOCK = `addEventListener("touchend", (e) => {
 }, true);
 addEventListener("touchend", () => {
   window.zooLift = performance.now() - window.zooLiftStart;
+  window.zooLiftScene = window.zoo ? zoo.scene() : "";
 });`;
 
 // Run in the page before its own scripts: when the first frame has shown,
@@ -165,7 +166,8 @@ async function timedTap(side, point, scene) {
   await side.tab.waitForFunction(() => window.zooLift !== null, null, { polling: 5 });
   await side.wait(FRAME);
   if ((await side.scene()) !== scene) return null;
-  const [took, wait] = await side.tab.evaluate(() => [window.zooLift, window.zooLiftWait]);
+  const [took, wait, drawn] = await side.tab.evaluate(() => [window.zooLift, window.zooLiftWait, window.zooLiftScene]);
+  check(drawn === scene, "the page should have switched to " + scene + " at the lift, not after it");
   (side.liftWaits = side.liftWaits || []).push(wait);
   return took;
 }
