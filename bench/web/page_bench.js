@@ -237,7 +237,7 @@ async function restedSwitches(browser, add, rows) {
   const page = await browser.open({ seed: SEED }, LIFT_CLOCK);
   const rested = async () => {
     await page.tab.waitForFunction(() => zoo.resting(), null, { timeout: 60000, polling: 50 });
-    await page.tab.waitForTimeout(1500);
+    await page.tab.waitForTimeout(3000);
   };
   await rested();
   const book = buttonCentre(await page.tree(), 32);
@@ -253,9 +253,11 @@ async function restedSwitches(browser, add, rows) {
     await rested();
   }
   await page.tab.close();
+  return page.liftWaits;
 }
 
 const LIFT_WAIT_ROW = "a lift's wait before the page's script: at the switches / on an empty page (ms)";
+const LIFT_WAIT_AT_REST_ROW = "a lift's wait, as above, the page at rest (decoding ahead) / on an empty page (ms)";
 
 const GAMES = { 101: "QXFindGoodsScene", 102: "QXFindFoodScene", 103: "QXClearShitScene", 104: "QXBathScene", 105: "QXDigitalScene" };
 
@@ -372,8 +374,10 @@ async function main() {
       if (ONLY.includes("switches")) {
         await switches(page, new DesktopSide(desktop), add);
         for (const w of page.liftWaits) add(LIFT_WAIT_ROW, "page", w);
-        for (const w of await emptyPageLiftWaits(browser)) add(LIFT_WAIT_ROW, "desktop", w);
-        await restedSwitches(browser, add, rows);
+        const empty = await emptyPageLiftWaits(browser);
+        for (const w of empty) add(LIFT_WAIT_ROW, "desktop", w);
+        for (const w of await restedSwitches(browser, add, rows)) add(LIFT_WAIT_AT_REST_ROW, "page", w);
+        for (const w of empty) add(LIFT_WAIT_AT_REST_ROW, "desktop", w);
       }
       await desktop.close();
       await page.tab.close();
