@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -34,6 +36,7 @@
 #include "engine/Files.h"
 #include "engine/ScreenChanges.h"
 #include "engine/Sprite.h"
+#include "framework/SceneDescriptor.h"
 #include "platform/OffscreenFrame.h"
 #include "platform/PngPictureDecoder.h"
 
@@ -183,8 +186,33 @@ struct Resting {
     int drawn = 0;         // frames of kMeasure seconds a window draws
     int marked = 0;        // frames after which a node said it changed
     int offScreenActions = 0;
-    double decoded = 0;  // bytes of the pictures it holds
+    double decoded = 0;  // bytes of the pictures it holds, those decoded ahead included
+    double ahead = 0;    // bytes of those decoded ahead
 };
+
+// Decoded bytes of the pictures held ahead: any scene's first pictures, their sizes from the PNG headers.
+double aheadBytes() {
+    auto& pictures = eng::Director::instance().pictures();
+    std::set<std::string> seen;
+    double bytes = 0;
+    for (const SceneDescriptor* next : SceneDescriptor::all()) {
+        if (!next->assets) continue;
+        for (const auto& file : next->assets().firstFrame) {
+            if (!seen.insert(file).second || !pictures.heldAhead(file)) continue;
+            // The width and height stand big-endian after the signature and the header's length and type.
+            std::ifstream in(eng::Files::fullPath(file), std::ios::binary);
+            unsigned char head[24] = {};
+            if (!in.read(reinterpret_cast<char*>(head), sizeof head)) continue;
+            auto word = [&](size_t at) {
+                uint32_t v = 0;
+                for (size_t k = 0; k < 4; ++k) v = (v << 8) | head[at + k];
+                return static_cast<double>(v);
+            };
+            bytes += 4.0 * word(16) * word(20);
+        }
+    }
+    return bytes;
+}
 
 // Sprites that run actions while wholly off screen or hidden.
 int offScreenActions(const eng::Node* n, bool shown) {
@@ -261,6 +289,15 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
         for (const auto& name : d.pictures().names()) {
             if (auto t = d.pictures().load(name)) s.decoded += 4.0 * t->width() * t->height();
         }
+        // At rest the window also decodes ahead the first pictures of where a
+        // tap may lead, up to the cache's budget: those are held too.
+        const double until = SideBySide::now() + 10;
+        while (d.pictures().decodeAhead() && SideBySide::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            BenchWorld::frame();
+        }
+        s.ahead = aheadBytes();
+        s.decoded += s.ahead;
     }
     world.clear();
 
@@ -401,7 +438,8 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     }
     table.note("window: private memory " + mebibytes(muted.memory()) + " at the map muted, " +
                mebibytes(series[0].memory()) + " with sound, " + mebibytes(presented.memory()) +
-               " for an empty window; the map's pictures " + mebibytes(map.decoded) + " decoded");
+               " for an empty window; the map's pictures " + mebibytes(map.decoded) + " decoded, " +
+               mebibytes(map.ahead) + " of them ahead");
     table.note("window: " + std::to_string(restRounds) + " rounds of all resting scenes at once, " +
                std::to_string(frameRounds) + " of the frame drawn anew; the map changes at " +
                std::to_string(static_cast<int>(mapRate)) + " Hz");
