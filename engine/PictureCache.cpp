@@ -1,6 +1,7 @@
 #include "engine/PictureCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -88,13 +89,21 @@ public:
         }
         done_.notify_all();
     }
-    void waitFor(const std::unordered_set<const Texture*>& wanted) {
+    // Waits until one of these is decoded and not yet handed over, or none is
+    // left to come; false when none is.
+    bool waitForNext(const std::unordered_set<const Texture*>& wanted) {
         std::unique_lock<std::mutex> lock(mutex_);
+        bool decoded = false, left = false;
         done_.wait(lock, [&] {
-            return std::none_of(jobs_.begin(), jobs_.end(), [&](const auto& j) {
-                return (j->state == kWaiting || j->state == kDecoding) && wanted.count(j->texture.get());
-            });
+            decoded = left = false;
+            for (const auto& j : jobs_) {
+                if (!j->texture || !wanted.count(j->texture.get())) continue;
+                decoded = decoded || j->state == kDecoded;
+                left = left || j->state == kWaiting || j->state == kDecoding;
+            }
+            return decoded || !left;
         });
+        return decoded || left;
     }
     // Forgets the jobs of these textures: those waiting are never started, and
     // the pixels of those being decoded are thrown away when they arrive.
@@ -292,6 +301,11 @@ bool PictureCache::pending() const { return jobs_->busy(); }
 
 void PictureCache::collect() {
     if (pool_) pool_->resume();
+    // The last of a background preload: its scratch memory goes back, as after preload().
+    if (handOver() && !jobs_->busy()) Heap::giveBack();
+}
+
+bool PictureCache::handOver() {
     auto delivered = jobs_->takeDecoded();
     for (auto& [texture, image] : delivered) {
         if (!texture) {
@@ -302,8 +316,7 @@ void PictureCache::collect() {
         texture->attach(std::move(image));
         if (observer_ && texture->image()) observer_(*texture);
     }
-    // The last of a background preload: its scratch memory goes back, as after preload().
-    if (!delivered.empty() && !jobs_->busy()) Heap::giveBack();
+    return !delivered.empty();
 }
 
 void PictureCache::finish(const std::vector<Texture*>& textures, const std::function<void()>& meanwhile) {
@@ -329,6 +342,17 @@ void PictureCache::finish(const std::vector<Texture*>& textures, const std::func
             aheadParts_.reset();
         }
     }
+    // Parts of each split picture still to run; -1 until it is split.
+    std::vector<std::atomic<int>> left(mine.size());
+    for (auto& l : left) l = -1;
+    std::vector<bool> delivered(mine.size(), false);
+    auto deliverSplits = [&] {
+        for (size_t i = 0; i < mine.size(); ++i) {
+            if (delivered[i] || left[i].load() != 0) continue;
+            delivered[i] = true;
+            jobs_->decoded(*mine[i], splits[i]->image());
+        }
+    };
     std::vector<std::function<void()>> items;
     for (size_t i = 0; i < mine.size(); ++i) {
         items.emplace_back([&, i] {
@@ -340,14 +364,25 @@ void PictureCache::finish(const std::vector<Texture*>& textures, const std::func
                 jobs_->decoded(*job, job->decoder->decode(job->path));
                 return;
             }
-            for (int p = from[i]; p < splits[i]->parts(); ++p) threads.add([&, i, p] { splits[i]->runPart(p); });
+            left[i] = splits[i]->parts() - from[i];
+            for (int p = from[i]; p < splits[i]->parts(); ++p) {
+                threads.add([&, i, p] {
+                    splits[i]->runPart(p);
+                    --left[i];
+                });
+            }
         });
     }
-    threads.share(std::move(items), meanwhile);
-    for (size_t i = 0; i < mine.size(); ++i) {
-        if (splits[i]) jobs_->decoded(*mine[i], splits[i]->image());
-    }
-    jobs_->waitFor(wanted);
+    // Each picture goes to its texture (and the window's copy) as it comes,
+    // while the others decode: the frame waits for the last one's upload only.
+    threads.share(std::move(items), meanwhile, [&] {
+        deliverSplits();
+        handOver();
+    });
+    deliverSplits();
+    do {
+        handOver();
+    } while (jobs_->waitForNext(wanted));
     collect();  // and the rest start
 }
 

@@ -129,6 +129,8 @@ private:
     // Without threads: the next part of the picture ahead being decoded in
     // parts, delivered after its last one; false if there is none.
     bool runAheadPart();
+    // Gives the decoded pixels to their textures, on this thread; whether there were any.
+    bool handOver();
     // Keeps the pixels of a texture for freeRemoved().
     void letGo(std::shared_ptr<Texture>& texture);
     // The worker threads, as many as the worker count asks, started on first use and kept.

@@ -59,26 +59,34 @@ bool WorkerPool::runShared(std::unique_lock<std::mutex>& lock) {
     item = nullptr;
     lock.lock();
     --sharedRunning_;
-    if (nextShared_ == shared_.size() && sharedRunning_ == 0) done_.notify_all();
+    if (watching_ || (nextShared_ == shared_.size() && sharedRunning_ == 0)) done_.notify_all();
     return true;
 }
 
-void WorkerPool::share(std::vector<std::function<void()>> items, const std::function<void()>& meanwhile) {
+void WorkerPool::share(std::vector<std::function<void()>> items, const std::function<void()>& meanwhile,
+                       const std::function<void()>& between) {
     std::unique_lock<std::mutex> lock(mutex_);
     shared_ = std::move(items);
     nextShared_ = 0;
+    watching_ = static_cast<bool>(between);
     lock.unlock();
     wake_.notify_all();
     // While this thread does what it has meanwhile, every worker takes its share.
     if (meanwhile) meanwhile();
     lock.lock();
     for (;;) {
+        if (between) {
+            lock.unlock();
+            between();
+            lock.lock();
+        }
         if (runShared(lock)) continue;
         if (sharedRunning_ == 0) break;
         done_.wait(lock);
     }
     shared_.clear();
     nextShared_ = 0;
+    watching_ = false;
 }
 
 void WorkerPool::add(std::function<void()> item) {

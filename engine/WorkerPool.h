@@ -37,8 +37,11 @@ public:
     void drain();
 
     // Runs `items`, and whatever they add(), on every thread and this one,
-    // before any background job; `meanwhile` runs here first. Returns when all have run.
-    void share(std::vector<std::function<void()>> items, const std::function<void()>& meanwhile = {});
+    // before any background job; `meanwhile` runs here first, and `between`
+    // here between the items this thread runs and whenever another thread
+    // has run one. Returns when all have run.
+    void share(std::vector<std::function<void()>> items, const std::function<void()>& meanwhile = {},
+               const std::function<void()>& between = {});
     // Adds an item to the shared work running now; from within an item.
     void add(std::function<void()> item);
 
@@ -61,6 +64,7 @@ private:
     std::vector<std::function<void()>> shared_;
     size_t nextShared_ = 0;
     int sharedRunning_ = 0;
+    bool watching_ = false;  // the caller wants to hear of every shared item done
     bool quit_ = false;
 };
 

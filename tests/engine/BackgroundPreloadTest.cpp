@@ -314,6 +314,74 @@ TEST_F(BackgroundPreloadTest, WithoutThreadsTheFrameGoesFirstAndTheRestComeInSli
     }
 }
 
+// Says every picture is 100 x 100 and decodes it as 1 x 1; the last of the
+// pictures given waits, up to seconds, for open().
+class LastWaitsDecoder : public eng::PictureDecoder {
+public:
+    explicit LastWaitsDecoder(std::string last) : last_(std::move(last)) {}
+    std::shared_ptr<eng::Image> decode(const std::string& path) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++started_;
+        changed_.notify_all();
+        if (std::filesystem::path(path).filename() == last_) {
+            changed_.wait_for(lock, std::chrono::seconds(5), [&] { return open_; });
+            lastDone_ = true;
+        }
+        auto* px = new uint8_t[4]{1, 2, 3, 255};
+        return std::make_shared<eng::Image>(1, 1, 4, px, [px] { delete[] px; });
+    }
+    bool measure(const std::string&, int& w, int& h) override {
+        w = h = 100;
+        return true;
+    }
+    void waitForStarted(int count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return started_ >= count; });
+    }
+    bool lastDone() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lastDone_;
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::string last_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int started_ = 0;
+    bool open_ = false;
+    bool lastDone_ = false;
+};
+
+// A frame waiting for two pictures gives the window the first as soon as it
+// is decoded, while the second still decodes, not both after the last.
+TEST_F(BackgroundPreloadTest, AFramesPicturesGoToTheWindowEachAsItArrives) {
+    auto& pictures = Director::instance().pictures();
+    auto decoder = std::make_shared<LastWaitsDecoder>(files_[1]);
+    pictures.setDecoder(decoder);
+    pictures.preloadInBackground({files_[0], files_[1]});
+    auto first = pictures.load(files_[0]), second = pictures.load(files_[1]);
+    std::vector<std::string> told;
+    bool secondStillDecoding = false;
+    pictures.setTextureObserver([&](eng::Texture& t) {
+        told.push_back(t.file());
+        if (t.file() == files_[0]) {
+            secondStillDecoding = !decoder->lastDone();
+            decoder->open();
+        }
+    });
+    // While this thread makes room, the workers take both.
+    pictures.finish({first.get(), second.get()}, [&] { decoder->waitForStarted(2); });
+    pictures.setTextureObserver(nullptr);
+    EXPECT_TRUE(secondStillDecoding);
+    EXPECT_EQ(told, (std::vector<std::string>{files_[0], files_[1]}));
+    EXPECT_FALSE(second->pending());
+}
+
 TEST_F(BackgroundPreloadTest, LeavingWhileDecodingDropsTheRestSafely) {
     auto& pictures = Director::instance().pictures();
     for (int round = 0; round < 20; ++round) {
