@@ -171,13 +171,16 @@ bool Director::frameDiffers(bool lost) {
 }
 
 void Director::touchDown(Vec2 p) {
+    touchedAt_ = frames_;
     if (ended_ || !running_) return;
     events_.touchBegan(running_.get(), p);
 }
 void Director::touchMove(Vec2 p) {
+    touchedAt_ = frames_;
     if (!ended_) events_.touchMoved(p);
 }
 void Director::touchUp(Vec2 p) {
+    touchedAt_ = frames_;
     if (!ended_) events_.touchEnded(p);
 }
 void Director::keyUp(int key) {
@@ -206,6 +209,7 @@ void Director::reset() {
     endRequested_ = false;
     ended_ = false;
     frames_ = 0;
+    touchedAt_ = 0;
     interval_ = 1.0 / 60;
     stats_ = false;
     observer_ = nullptr;

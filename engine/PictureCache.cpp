@@ -486,11 +486,16 @@ void PictureCache::dropAhead(const std::string& file) {
     letGo(texture);
 }
 
-void PictureCache::keepWithinBudget() {
-    if (ahead_.empty()) return;
+long long PictureCache::heldBytes() const {
     long long used = 0;
     for (const auto& [name, texture] : textures_) used += bytesOf(*texture);
     for (const auto& [name, texture] : ahead_) used += bytesOf(*texture);
+    return used;
+}
+
+void PictureCache::keepWithinBudget() {
+    if (ahead_.empty()) return;
+    long long used = heldBytes();
     while (used > kAheadBudget && !ahead_.empty()) {
         // Those no longer listed go first, then the last listed.
         std::string victim = ahead_.begin()->first;
@@ -531,9 +536,7 @@ bool PictureCache::decodeAhead() {
     jobs_->waitingAhead(running);
     // One beside each worker, so that what a touch asks for waits for little.
     const int most = threads ? std::min(workers_, kMostWorkers) - 1 : 1;
-    long long used = 0;
-    for (const auto& [name, texture] : textures_) used += bytesOf(*texture);
-    for (const auto& [name, texture] : ahead_) used += bytesOf(*texture);
+    long long used = heldBytes();
     for (const auto& file : aheadList_) {
         if (running >= most) return true;
         if (textures_.count(file) || ahead_.count(file)) continue;

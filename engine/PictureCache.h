@@ -110,6 +110,8 @@ public:
     // Held aside, decoded or decoding.
     bool heldAhead(const std::string& file) const { return ahead_.count(file) != 0; }
     size_t aheadCount() const { return ahead_.size(); }
+    // The decoded bytes (4 a pixel) of the pictures held: the scene's and those ahead.
+    long long heldBytes() const;
     // What a scene's pictures and those ahead may take together, in decoded
     // bytes; nothing is decoded ahead beyond it, and a scene that grows past
     // it lets go of those ahead, least likely first.

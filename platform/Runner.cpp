@@ -117,26 +117,19 @@ bool openDisplay(const RunnerConfig& config, std::string& error) {
     return true;
 }
 
-// Seconds without a touch before the scene counts as resting.
-constexpr double kRestSeconds = 0.5;
+// At rest, the first pictures of the scenes a tap may open decode on the
+// workers; a touch stops that at once. ZOO_NO_AHEAD=1 leaves it out (to compare).
+bool decodesAhead() { return !std::getenv("ZOO_NO_AHEAD"); }
 
 void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys) {
     auto& d = eng::Director::instance();
     FramePacer pacer;
-    // At rest, the first pictures of the scenes a tap may open decode on the
-    // workers; a touch stops that at once. ZOO_NO_AHEAD=1 leaves it out (to compare).
-    const bool ahead = !std::getenv("ZOO_NO_AHEAD");
-    unsigned long touches = router.touches();
-    double lastTouch = EventRouter::sdlSeconds();
+    const bool ahead = decodesAhead();
     while (!d.ended()) {
         router.pump();
         double now = EventRouter::sdlSeconds();
-        if (router.touches() != touches || router.touching()) {
-            touches = router.touches();
-            lastTouch = now;
-        } else if (ahead && now - lastTouch >= kRestSeconds && !d.switchPending()) {
+        if (ahead && !router.touching() && d.framesSinceTouch() >= eng::Director::kRestFrames && !d.switchPending())
             d.pictures().decodeAhead();
-        }
         if (keys.parentQuit(now)) d.end();
         window.showHold(static_cast<float>(keys.holdFraction(now)));
         d.tick(pacer.step());
@@ -330,8 +323,11 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
             }
         };
         GameWindow* w = window.get();
-        hooks.afterFrame = [w, &router, &keys, &d] {
+        hooks.afterFrame = [w, &router, &keys, &d, ahead = decodesAhead()] {
             if (keys.parentQuit(eng::Clock::elapsed())) d.end();
+            // As in play; what a frame shows does not depend on it.
+            if (ahead && d.framesSinceTouch() >= eng::Director::kRestFrames && !d.switchPending())
+                d.pictures().decodeAhead();
             if (!w) return;
             w->showHold(static_cast<float>(keys.holdFraction(eng::Clock::elapsed())));
             router.pump();
@@ -351,6 +347,8 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         d.end();
         d.tick(0);
     }
+    // Decodes still running (ahead, or let go at the leave) end before the libraries they use.
+    d.pictures().waitForRelease();
     std::fflush(stdout);
     d.setSceneObserver(nullptr);
     d.audio().setOutput(nullptr);

@@ -110,7 +110,9 @@ void stopTimer() {
 // part a task, so that a touch waits for one part at most.
 void onAhead(void*) {
     page->ahead = 0;
-    if (page->pace.resting() && !page->stopped && eng::Director::instance().pictures().decodeAhead())
+    auto& d = eng::Director::instance();
+    if (!page->stopped && !page->router->touching() && d.framesSinceTouch() >= eng::Director::kRestFrames &&
+        d.pictures().decodeAhead())
         page->ahead = emscripten_set_timeout(onAhead, 0, nullptr);
 }
 
@@ -149,7 +151,7 @@ void frame() {
     bool changed = d.framesRunning() && !page->router->inBackground() && page->window->presentIfChanged();
     // Tests step the game a frame at a time (an epoch): they keep the full pace.
     if (!page->fixedSteps) page->pace.frameDone(changed, input || page->router->touching());
-    if (page->pace.resting() && !page->ahead) onAhead(nullptr);
+    if (!page->ahead && d.framesSinceTouch() >= eng::Director::kRestFrames) onAhead(nullptr);
     scheduleNext();
 }
 
