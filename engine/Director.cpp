@@ -201,6 +201,7 @@ void Director::reset() {
     pictures_.removeAll();
     pictures_.setAhead({});
     pictures_.settleAhead();
+    pictures_.freeRemoved();
     view_.reset();
     shown_.begin(Rect());
     hidden_ = 0;

@@ -411,6 +411,7 @@ void PictureCache::removeUnused() {
 }
 
 void PictureCache::freeRemoved() {
+    leaving_.clear();
     if (removed_.empty()) return;
     // Handing tens of megabytes back takes long enough to hold up a frame:
     // a background job, after the next scene's own decoding.
@@ -449,7 +450,13 @@ void PictureCache::remove(const std::vector<std::string>& files) {
 
 void PictureCache::removeAll() {
     jobs_->drop();
-    for (auto& [name, texture] : textures_) letGo(texture);
+    // Letting the window's copies go holds up a switch by milliseconds: they
+    // go after the next scene's first frame (freeRemoved), unless they do not
+    // fit beside what it holds (settleAhead).
+    for (auto& [name, texture] : textures_) {
+        letGo(texture);
+        leaving_.push_back(std::move(texture));
+    }
     textures_.clear();
 }
 
@@ -583,6 +590,9 @@ void PictureCache::settleAhead() {
     }
     for (const auto& name : unlisted) dropAhead(name);
     keepWithinBudget();
+    long long leaving = 0;
+    for (const auto& texture : leaving_) leaving += bytesOf(*texture);
+    if (leaving + heldBytes() > kAheadBudget) leaving_.clear();
 }
 
 }  // namespace eng

@@ -81,6 +81,7 @@ public:
     void removeUnused();
     // Every picture goes, and its pixels with it even where a texture is
     // still held: what a scene that left still holds is never drawn again.
+    // The textures themselves (a window's copies) go at freeRemoved().
     void removeAll();
     // These pictures go, with their pixels even where a texture is still held,
     // as by removeAll(): a scene lets go of what it has done with while it runs.
@@ -105,7 +106,8 @@ public:
     // (what is done is kept; without threads, the picture in parts goes on later).
     void stopAhead();
     // After a switch: those decoded ahead that the new scene neither took nor
-    // may lead to go, as by remove().
+    // may lead to go, as by remove(); and the window's copies of the scene
+    // that left, unless they fit beside the new one's until its first frame is shown.
     void settleAhead();
     // Held aside, decoded or decoding.
     bool heldAhead(const std::string& file) const { return ahead_.count(file) != 0; }
@@ -145,6 +147,7 @@ private:
     double slice_ = 0;
     std::unique_ptr<Jobs> jobs_;
     std::vector<std::shared_ptr<Image>> removed_;
+    std::vector<std::shared_ptr<Texture>> leaving_;               // a left scene's, their pixels already let go
     std::unordered_map<std::string, std::pair<int, int>> sizes_;  // by full path
     std::unique_ptr<WorkerPool> pool_;
     std::vector<std::string> aheadList_;

@@ -296,6 +296,33 @@ TEST_F(DecodeAheadTest, AtTheSwitchWhatTheNewSceneNeitherTakesNorLeadsToGoesPixe
     EXPECT_EQ(decoder_->count(decoder_->freed, "s.png"), 1);
 }
 
+// The window's copy of a picture of the scene that left goes after the next
+// scene's first frame, or at the switch when the two scenes' pictures
+// together pass 48 MiB.
+TEST_F(DecodeAheadTest, TheWindowsCopiesOfTheSceneThatLeftGoAfterTheNextFirstFrameWhenTheyFit) {
+    pictures().setWorkers(4);
+    struct Case {
+        int nextHeight;  // of a 2048-wide picture the next scene holds
+        bool atTheSwitch;
+    };
+    // The scene that left held 20 MiB: 20 + 28 fits, 20 + 29 does not.
+    for (const Case c : {Case{3584, false}, Case{3712, true}}) {
+        decoder_->sizes = {{"s.png", {2560, 2048}}, {"t.png", {2048, c.nextHeight}}};
+        pictures().setDecoder(decoder_);  // measured anew
+        h_->run(sceneWith({"s.png"}, {}));
+        auto held = pictures().load("s.png");
+        pictures().finish(*held);
+        int destroyed = 0;
+        held->setBackendHandle(&destroyed, [](void* count) { ++*static_cast<int*>(count); });
+        held.reset();
+        Director::instance().replaceScene(sceneWith({"t.png"}, {}));
+        h_->frame();
+        EXPECT_EQ(destroyed, c.atTheSwitch ? 1 : 0) << c.nextHeight;
+        h_->frame();
+        EXPECT_EQ(destroyed, 1) << c.nextHeight;
+    }
+}
+
 TEST_F(DecodeAheadTest, TheScenesPicturesAndThoseAheadStayWithin48MiB) {
     pictures().setWorkers(4);
     // The scene holds 20 MiB; a and b are 16 MiB each, c 1 MiB.
