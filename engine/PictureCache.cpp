@@ -588,7 +588,11 @@ void PictureCache::settleAhead() {
     for (const auto& [name, texture] : ahead_) {
         if (std::find(aheadList_.begin(), aheadList_.end(), name) == aheadList_.end()) unlisted.push_back(name);
     }
-    for (const auto& name : unlisted) dropAhead(name);
+    for (const auto& name : unlisted) {
+        // Their window copies go with the left scene's, after the first frame.
+        leaving_.push_back(ahead_.at(name));
+        dropAhead(name);
+    }
     keepWithinBudget();
     long long leaving = 0;
     for (const auto& texture : leaving_) leaving += bytesOf(*texture);
