@@ -24,7 +24,7 @@ void usage(const char* program) {
         "usage: %s [--quick] [--round-trips N] [--only NAME]\n"
         "  --quick          fewer rounds and 100 round trips, for a first look\n"
         "  --round-trips N  map -> game -> map trips for the memory figure (default 1000)\n"
-        "  --only NAME      one of: entry, frame, update, headless, memory, store",
+        "  --only NAME,...  some of: entry, frame, update, headless, memory, store",
         program);
     for (const auto& scene : BenchRegistry::entries()) std::printf(", %s", scene.name.c_str());
     std::printf("\n");
@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
             return std::strcmp(argv[i], "--help") ? 2 : 0;
         }
     }
-    auto wanted = [&](const char* name) { return only.empty() || only == name; };
+    // One name, or several with commas between: those run, in the table's order.
+    auto wanted = [&](const char* name) {
+        return only.empty() || ("," + only + ",").find(std::string(",") + name + ",") != std::string::npos;
+    };
 
     ResultTable table;
     {
