@@ -17,7 +17,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -36,7 +35,6 @@
 #include "engine/Files.h"
 #include "engine/ScreenChanges.h"
 #include "engine/Sprite.h"
-#include "framework/SceneDescriptor.h"
 #include "platform/OffscreenFrame.h"
 #include "platform/PngPictureDecoder.h"
 
@@ -190,30 +188,6 @@ struct Resting {
     double ahead = 0;    // bytes of those decoded ahead
 };
 
-// Decoded bytes of the pictures held ahead: any scene's first pictures, their sizes from the PNG headers.
-double aheadBytes() {
-    auto& pictures = eng::Director::instance().pictures();
-    std::set<std::string> seen;
-    double bytes = 0;
-    for (const SceneDescriptor* next : SceneDescriptor::all()) {
-        if (!next->assets) continue;
-        for (const auto& file : next->assets().firstFrame) {
-            if (!seen.insert(file).second || !pictures.heldAhead(file)) continue;
-            // The width and height stand big-endian after the signature and the header's length and type.
-            std::ifstream in(eng::Files::fullPath(file), std::ios::binary);
-            unsigned char head[24] = {};
-            if (!in.read(reinterpret_cast<char*>(head), sizeof head)) continue;
-            auto word = [&](size_t at) {
-                uint32_t v = 0;
-                for (size_t k = 0; k < 4; ++k) v = (v << 8) | head[at + k];
-                return static_cast<double>(v);
-            };
-            bytes += 4.0 * word(16) * word(20);
-        }
-    }
-    return bytes;
-}
-
 // Sprites that run actions while wholly off screen or hidden.
 int offScreenActions(const eng::Node* n, bool shown) {
     int count = 0;
@@ -296,8 +270,9 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             BenchWorld::frame();
         }
-        s.ahead = aheadBytes();
-        s.decoded += s.ahead;
+        const double held = static_cast<double>(d.pictures().heldBytes());
+        s.ahead = held - s.decoded;
+        s.decoded = held;
     }
     world.clear();
 
