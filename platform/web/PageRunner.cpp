@@ -111,8 +111,7 @@ void stopTimer() {
 void onAhead(void*) {
     page->ahead = 0;
     auto& d = eng::Director::instance();
-    if (!page->stopped && !page->router->touching() && d.framesSinceTouch() >= eng::Director::kRestFrames &&
-        d.pictures().decodeAhead())
+    if (!page->stopped && !page->router->touching() && d.resting() && d.pictures().decodeAhead())
         page->ahead = emscripten_set_timeout(onAhead, 0, nullptr);
 }
 
@@ -151,7 +150,7 @@ void frame() {
     bool changed = d.framesRunning() && !page->router->inBackground() && page->window->presentIfChanged();
     // Tests step the game a frame at a time (an epoch): they keep the full pace.
     if (!page->fixedSteps) page->pace.frameDone(changed, input || page->router->touching());
-    if (!page->ahead && d.framesSinceTouch() >= eng::Director::kRestFrames) onAhead(nullptr);
+    if (!page->ahead && d.resting()) onAhead(nullptr);
     scheduleNext();
 }
 
