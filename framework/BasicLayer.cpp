@@ -261,7 +261,27 @@ void BasicLayer::nextScenesChanged() {
         std::vector<std::string> first = next->assets().firstFrame;
         pictures.insert(pictures.end(), first.begin(), first.end());
     }
+    // A game the map offers ends in the reward screen.
+    if (const SceneDescriptor* desc = descriptor(); desc && desc->popUp > 0) {
+        std::vector<std::string> reward = rewardFirstPictures();
+        pictures.insert(pictures.end(), reward.begin(), reward.end());
+    }
     Director::instance().pictures().setAhead(std::move(pictures));
+}
+
+void BasicLayer::afterFirstFrame(const std::string& key, std::function<void()> fn) {
+    // Two frames on: a touch handled between frames is shown by the next
+    // frame, one handled within a frame by that frame itself.
+    const unsigned long due = Director::instance().frames() + 2;
+    schedule(
+        key,
+        [this, key, due, fn = std::move(fn)](float) {
+            if (Director::instance().frames() < due) return;
+            auto run = fn;
+            unschedule(key);
+            run();
+        },
+        0);
 }
 
 void BasicLayer::letGoOf(const std::vector<std::string>& pictures) {

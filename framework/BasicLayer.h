@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,9 @@ public:
     void wonderful(int level);
     // Every picture and sound the reward screen can ask for.
     static std::vector<std::string> rewardAssetNames();
+    // What its first frame shows whatever the sticker: a game decodes them
+    // ahead, after the map's, while it rests.
+    static std::vector<std::string> rewardFirstPictures();
 
     // The home button every game and the sticker book show at the top left,
     // with the scene's own tag. BasicLayer::onBtn takes its press home while
@@ -135,14 +139,19 @@ protected:
     // it rests. nextScenesChanged() tells the cache again when they change.
     virtual std::vector<std::string> likelyNext() const;
     void nextScenesChanged();
+    // Runs `fn` once, after the frame that shows what the scene has just
+    // added: what that frame does not need waits for it. Keyed like a timer.
+    void afterFirstFrame(const std::string& key, std::function<void()> fn);
 
 private:
     // A counted animation has ended: the reward's stars first, then the scene.
     void movieEnded(eng::Node* sender);
     void rewardMovieEnd(eng::Node* sender);
     void finishReward();
-    // The pictures this reward shows, decoded on the cache's workers as it opens.
-    static void preloadReward(int level, const std::string& sticker, const std::string& word);
+    // The pictures the reward's first frame shows, and those it shows later, in order.
+    static std::vector<std::string> rewardOpening(int level, const std::string& sticker, const std::string& word);
+    static std::vector<std::string> rewardLater(int level);
+    static std::string firstOf(const char* framePrefix);
     static eng::Vec2 place(float x, float y, COORD_TYPE coord);
 
     int homeTag_ = -1;

@@ -48,7 +48,12 @@ void BasicLayer::wonderful(int level) {
     inputEnabled = false;
     Pool pool = poolFor(level);
     int k = level < 1 ? 0 : TimeSeededPick::below(pool.size);
-    preloadReward(level, assetName(kStickerPicture, pool.level, k + 1), assetName(kStickerWord, pool.level, k + 1));
+    const std::string picture = assetName(kStickerPicture, pool.level, k + 1);
+    const std::string word = assetName(kStickerWord, pool.level, k + 1);
+    // What the first frame shows decodes first, with every core; what
+    // comes a second later waits for that frame, so as not to hold it up.
+    preloadSoon(rewardOpening(level, picture, word));
+    afterFirstFrame("rewardRest", [level] { preloadSoon(rewardLater(level)); });
 
     if (!addBtnAtCenterByTag(512, 384, 10, kRewardButtonTag, kRewardBackground, kRewardBackground, this, COORD_GL)) {
         // Without its picture the background is still the only way on, so it must exist.
@@ -68,25 +73,42 @@ void BasicLayer::wonderful(int level) {
     dm_add(StoreKeys::stock(sticker), 1);
 
     // Levels above 3 draw from the third pool, so they show its pictures too.
-    addPicAtCenter(508, 343, 12, kRewardStickerTag, assetName(kStickerPicture, pool.level, k + 1), this, COORD_GL);
-    addPicAtCenter(554, 176, 12, kRewardWordTag, assetName(kStickerWord, pool.level, k + 1), this, COORD_GL);
+    addPicAtCenter(508, 343, 12, kRewardStickerTag, picture, this, COORD_GL);
+    addPicAtCenter(554, 176, 12, kRewardWordTag, word, this, COORD_GL);
     addAnimate(427, 582, 13, kRewardStar1Tag, kStarPrefixes[0], kRewardFrames, 1.0f, 1, false, this, this, COORD_GL);
 }
 
-void BasicLayer::preloadReward(int level, const std::string& sticker, const std::string& word) {
-    // On the workers, what shows first first: the stars' frames are needed a second later.
-    std::vector<std::string> list{kRewardBackground, kRewardPanel};
-    std::vector<const char*> prefixes{kGlowPrefix};
-    if (level >= 1) {
-        list.push_back(sticker);
-        list.push_back(word);
-        prefixes.insert(prefixes.end(), {kTigerPrefix, kGiraffePrefix});
-        for (int s = 0; s < std::min(level, 3); ++s) prefixes.push_back(kStarPrefixes[s]);
-    }
-    for (const char* prefix : prefixes) {
-        for (int n = 1; n <= kRewardFrames; ++n) list.push_back(prefix + std::to_string(n) + ".png");
-    }
-    eng::Director::instance().pictures().preloadInBackground(list);
+std::string BasicLayer::firstOf(const char* framePrefix) { return framePrefix + std::string("1.png"); }
+
+std::vector<std::string> BasicLayer::rewardFirstPictures() {
+    return {kRewardBackground, kRewardPanel, firstOf(kGlowPrefix), firstOf(kStarPrefixes[0])};
+}
+
+namespace {
+
+void addFrames(std::vector<std::string>& out, const char* prefix, int from) {
+    for (int n = from; n <= kRewardFrames; ++n) out.push_back(prefix + std::to_string(n) + ".png");
+}
+
+}  // namespace
+
+std::vector<std::string> BasicLayer::rewardOpening(int level, const std::string& sticker, const std::string& word) {
+    // What the first frame shows, then the other frames of its two animations, which it names.
+    std::vector<std::string> list{kRewardBackground, kRewardPanel, firstOf(kGlowPrefix)};
+    if (level >= 1) list.insert(list.end(), {sticker, word, firstOf(kStarPrefixes[0])});
+    addFrames(list, kGlowPrefix, 2);
+    if (level >= 1) addFrames(list, kStarPrefixes[0], 2);
+    return list;
+}
+
+std::vector<std::string> BasicLayer::rewardLater(int level) {
+    // In the order they are shown: the other stars a second apart, the closing animations last.
+    std::vector<std::string> list;
+    if (level < 1) return list;
+    for (int s = 1; s < std::min(level, 3); ++s) addFrames(list, kStarPrefixes[s], 1);
+    addFrames(list, kTigerPrefix, 1);
+    addFrames(list, kGiraffePrefix, 1);
+    return list;
 }
 
 std::vector<std::string> BasicLayer::rewardAssetNames() {
