@@ -19,6 +19,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/Heap.h"
 #include "engine/Log.h"
 #include "engine/View.h"
 #include "framework/SceneRoutes.h"
@@ -41,6 +42,12 @@ BenchWorld::BenchWorld() {
     eng::Chance::seed(1);
     // As the runner does: the decoder's formats are set up before any worker decodes.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // As the game's window does: pictures get mappings of their own. Left to
+    // the C library, the heap keeps the freed pixels of every earlier row, and
+    // a row's two sides then meet a heap the rows before it shaped: a game's
+    // entry, which gives freed memory back, came 10-15 % slower than the same
+    // decodes after the map's switch rows, and not when run alone.
+    eng::Heap::keepLargeBlocksOut();
     eng::Log::setSink([](const std::string&) {});
     auto& d = Director::instance();
     d.reset();

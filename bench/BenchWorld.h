@@ -6,7 +6,8 @@
 
 // The game's engine set up in this process as the runner sets it up for a
 // scripted run: the generated pack, the PNG decoder, a virtual clock, silent
-// sound, a fresh data folder and the route table.
+// sound, a fresh data folder and the route table; the heap tuned as the
+// window tunes it.
 class BenchWorld {
 public:
     BenchWorld();

@@ -13,9 +13,9 @@
 #include "RecordingCanvas.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
-#include "map/QXMainScene.h"
 #include "platform/OffscreenFrame.h"
 
 using eng::Director;
@@ -164,8 +164,13 @@ void FrameBench::run(BenchWorld& world, ResultTable& table, int rounds) {
         table.note("frame: no software renderer");
         return;
     }
+    const auto home = WindowScene::home();
+    if (!home) {
+        table.note("frame: no hub scene declared");
+        return;
+    }
     world.clear();
-    world.run(QXMainScene::scene());
+    world.run(home->make(WindowScene::kPicksAt));
     BenchWorld::frames(90);
     // The map's other pictures decode on the workers meanwhile: not while timing.
     BenchWorld::finishDecoding();

@@ -9,6 +9,7 @@
 
 #include "BenchWorld.h"
 #include "ResultTable.h"
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "engine/ImageButton.h"
 #include "engine/ProgressBar.h"
@@ -92,13 +93,14 @@ void MemoryBench::run(BenchWorld& world, ResultTable& table, int trips) {
     auto& d = Director::instance();
     // The round trip goes to game 1, find the goods: its pictures are the biggest share of a game's.
     const auto games = SceneDescriptor::games();
-    if (games.empty() || !SceneRoutes::has(games.front()->route)) {
+    const auto home = WindowScene::home();
+    if (!home || games.empty() || !SceneRoutes::has(games.front()->route)) {
         table.note("memory: no game scene to go to yet");
         return;
     }
     auto frame = platform::OffscreenFrame::create(1024, 768);
     world.clear();
-    world.run(SceneRoutes::make("Map"));
+    world.run(SceneRoutes::make(home->route()));
 
     int stale = 0, wrongScene = 0;
     size_t mostPictures = 0;
@@ -114,7 +116,7 @@ void MemoryBench::run(BenchWorld& world, ResultTable& table, int trips) {
     };
     auto trip = [&] {
         visit(games.front()->route, 30, games.front()->className.c_str());
-        visit("Map", 70, "QXMainScene");
+        visit(home->route(), 70, home->className.c_str());
     };
 
     trip();

@@ -2,6 +2,11 @@
 
 #include "engine/Clock.h"
 
+std::shared_ptr<eng::Scene> PicksClock::at(std::shared_ptr<eng::Scene> scene, std::time_t second) {
+    if (scene) scene->addChild(std::make_shared<PicksClock>(second));
+    return scene;
+}
+
 void PicksClock::onEnter() {
     eng::Node::onEnter();
     wasReal_ = !eng::Clock::isVirtual();

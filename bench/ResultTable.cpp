@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 std::string ResultTable::seconds(double s) {
     char buf[32];
@@ -61,4 +65,62 @@ void ResultTable::print() const {
     for (const auto& n : notes_) std::printf("\n%s", n.c_str());
     if (!notes_.empty()) std::printf("\n");
     std::fflush(stdout);
+}
+
+namespace {
+
+// Tabs and line ends would break the line format; no figure has them.
+std::string field(std::string s) {
+    for (char& c : s) {
+        if (c == '\t' || c == '\n') c = ' ';
+    }
+    return s;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string f;
+    while (std::getline(in, f, '\t')) out.push_back(f);
+    return out;
+}
+
+}  // namespace
+
+bool ResultTable::save(const std::string& file) const {
+    std::ofstream out(file);
+    char ratio[64];
+    for (const auto& r : rows_) {
+        std::snprintf(ratio, sizeof ratio, "%.17g", r.ratio);
+        out << "row\t" << field(r.figure) << '\t' << field(r.measured) << '\t' << field(r.limit) << '\t' << ratio
+            << '\t' << field(r.goal) << '\t' << (r.pass ? 1 : 0) << '\t' << (r.applies ? 1 : 0) << '\n';
+    }
+    for (const auto& n : notes_) out << "note\t" << field(n) << '\n';
+    out << "end\n";
+    return static_cast<bool>(out.flush());
+}
+
+bool ResultTable::load(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::vector<Row> rows;
+    std::vector<std::string> notes;
+    bool ended = false;
+    while (std::getline(in, line)) {
+        auto f = fields(line);
+        if (line.rfind("note\t", 0) == 0) {
+            notes.push_back(line.substr(5));
+        } else if (f.size() == 8 && f[0] == "row") {
+            rows.push_back(Row{f[1], f[2], f[3], std::atof(f[4].c_str()), f[5], f[6] == "1", f[7] == "1"});
+        } else if (line == "end") {
+            ended = true;
+        } else {
+            return false;
+        }
+    }
+    // Only a part that finished wrote its last line.
+    if (!ended) return false;
+    rows_.insert(rows_.end(), rows.begin(), rows.end());
+    notes_.insert(notes_.end(), notes.begin(), notes.end());
+    return true;
 }

@@ -32,6 +32,12 @@ public:
     void print() const;
     bool allPass() const;
 
+    // A part of the table run in a process of its own hands its rows and
+    // notes back through a file: one a line, fields between tabs.
+    bool save(const std::string& file) const;
+    // Appends what a part saved; false when the file is missing or malformed.
+    bool load(const std::string& file);
+
     static std::string seconds(double s);
 
 private:

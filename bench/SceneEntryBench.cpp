@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BenchWorld.h"
@@ -14,10 +15,10 @@
 #include "SceneFiles.h"
 #include "SideBySide.h"
 #include "SpngDecoder.h"
+#include "WindowScene.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "framework/SceneDescriptor.h"
-#include "map/QXMainScene.h"
 #include "platform/OffscreenFrame.h"
 #include "platform/PngPictureDecoder.h"
 #include "platform/SdlPictureDecoder.h"
@@ -26,11 +27,25 @@ using eng::Director;
 
 namespace {
 
-// The decoded bytes copied: what no decoder can beat.
+// A new hub, its picks at entry made as at the one second every row uses.
+std::shared_ptr<eng::Scene> hub() {
+    auto home = WindowScene::home();
+    return home ? home->make(WindowScene::kPicksAt) : nullptr;
+}
+
+// The same for another scene.
+std::function<std::shared_ptr<eng::Scene>()> madeAtOneSecond(const SceneDescriptor& d) {
+    WindowScene s;
+    s.className = d.className;
+    return [s] { return s.make(WindowScene::kPicksAt); };
+}
+
+// The decoded bytes copied: what no decoder can beat. It holds the images it
+// copies from, which the decoding it is timed against lets go of.
 class CopiedPixels {
 public:
-    explicit CopiedPixels(const std::vector<std::shared_ptr<eng::Image>>& images) {
-        for (const auto& img : images) {
+    explicit CopiedPixels(const std::vector<std::shared_ptr<eng::Image>>& images) : images_(images) {
+        for (const auto& img : images_) {
             if (!img) continue;
             size_t n = static_cast<size_t>(img->pitch()) * static_cast<size_t>(img->height());
             sources_.emplace_back(img->pixels(), n);
@@ -47,6 +62,7 @@ public:
     size_t bytes() const { return bytes_; }
 
 private:
+    std::vector<std::shared_ptr<eng::Image>> images_;
     std::vector<std::pair<const uint8_t*, size_t>> sources_;
     size_t bytes_ = 0;
 };
@@ -54,17 +70,21 @@ private:
 }  // namespace
 
 void SceneEntryBench::run(BenchWorld& world, ResultTable& table, int rounds) {
+    if (!WindowScene::home()) {
+        table.note("scene entry: no hub scene declared");
+        return;
+    }
     auto& d = Director::instance();
     auto decoder = std::make_shared<platform::PngPictureDecoder>();
 
     // Which files the map's entry decodes.
     world.clear();
-    std::vector<std::string> files = SceneFiles::during([&] { world.run(QXMainScene::scene()); }, decoder);
+    std::vector<std::string> files = SceneFiles::during([&] { world.run(hub()); }, decoder);
 
     std::vector<std::shared_ptr<eng::Image>> held;
     // The entry and every picture it asked for decoded.
     auto entry = [&] {
-        world.run(QXMainScene::scene());
+        world.run(hub());
         SceneFiles::complete();
     };
     auto serial = [&] {
@@ -82,14 +102,27 @@ void SceneEntryBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     for (int workers : {1, 2, 4}) {
         bool pinned = BenchWorld::pinToCores(workers);
         d.pictures().setWorkers(workers);
-        auto r = SideBySide::compare(entry, serial, rounds, 1, fresh);
+        // With workers, what the cores given can do just now, in the same
+        // rounds: the same files decoded on as many plain threads.
+        auto plain = [&] { SceneFiles::decode(*decoder, files, workers, held); };
+        SideBySide::Result r, f;
+        if (workers == 1) {
+            r = SideBySide::compare(entry, serial, rounds, 1, fresh);
+        } else {
+            std::tie(r, f) = SideBySide::compareWithFloor(entry, serial, plain, rounds, 1, fresh);
+        }
         BenchWorld::unpin();
         double goal = workers == 1 ? 1.10 : workers == 2 ? 1.0 : 0.5;
-        std::string figure = "scene entry: map, " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : "") +
-                             " on " + std::to_string(pinned ? workers : BenchWorld::cores()) +
-                             (workers > 1 ? " cores" : " core");
+        const std::string cores =
+            std::to_string(pinned ? workers : BenchWorld::cores()) + (workers > 1 ? " cores" : " core");
+        std::string figure =
+            "scene entry: map, " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : "") + " on " + cores;
         // With fewer cores than workers the goal cannot be shown here; the row still prints.
         table.atMost(figure, r.subject, r.limit, goal, pinned || workers == 1);
+        if (workers > 1)
+            table.floor("scene entry: map, its files on " + std::to_string(workers) + " plain threads on " + cores +
+                            " vs serial",
+                        f.subject, f.limit);
     }
     d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
     auto r = SideBySide::compare(entry, serial, rounds, 1, fresh);
@@ -152,58 +185,63 @@ void SceneEntryBench::switches(BenchWorld& world, ResultTable& table, int rounds
     const int saved = d.pictures().workers();
     d.pictures().setWorkers(4);
     auto playing = std::make_shared<platform::PngPictureDecoder>();
-    const std::vector<std::string> mapFiles = SceneFiles::of(
-        world, [] { return QXMainScene::scene(); }, playing);
+    const std::vector<std::string> mapFiles = SceneFiles::of(world, &hub, playing);
+    const std::string hubClass = WindowScene::home()->className;
     for (const SceneDescriptor* described : SceneDescriptor::all()) {
         const SceneDescriptor& entry = *described;
-        if (entry.route == "Map" || !entry.scene) continue;
-        std::vector<std::string> files = SceneFiles::of(world, entry.scene, playing);
+        if (!entry.scene || entry.className == hubClass) continue;
+        const auto scene = madeAtOneSecond(entry);
+        std::vector<std::string> files = SceneFiles::of(world, scene, playing);
         // Leave the map, enter the scene, draw its first frame.
         auto there = [&] {
-            d.replaceScene(entry.scene());
+            d.replaceScene(scene());
             BenchWorld::frame();
             frame->render();
         };
         auto fromMap = [&] {
             world.clear();
-            world.run(QXMainScene::scene());
+            world.run(hub());
             SceneFiles::complete();
             held.clear();
         };
+        // A switch and its floor take a few milliseconds, within the noise of
+        // a busy machine: twice the rounds, each judged on its own.
         auto r = SideBySide::compare(
-            there, [&] { SceneFiles::decode(decoder, files, 4, held); }, rounds, 1, fromMap);
-        table.atMost(std::string("switch: map to ") + entry.className + " vs 4-thread decode", r.subject, r.limit, 1.1);
+            there, [&] { SceneFiles::decode(decoder, files, 4, held); }, 2 * rounds, 1, fromMap);
+        table.atMostPerRound(std::string("switch: map to ") + entry.className + " vs 4-thread decode", r.subject,
+                             r.limit, r.perRound, 1.1);
         table.note(std::string("switch: ") + entry.className + " decodes " + std::to_string(files.size()) +
                    " pictures at entry");
         // And back: leave the scene, enter a new map, draw its first frame.
         auto back = [&] {
-            d.replaceScene(QXMainScene::scene());
+            d.replaceScene(hub());
             BenchWorld::frame();
             frame->render();
         };
         auto fromScene = [&] {
             world.clear();
-            world.run(entry.scene());
+            world.run(scene());
             SceneFiles::complete();
             held.clear();
         };
         r = SideBySide::compare(
-            back, [&] { SceneFiles::decode(decoder, mapFiles, 4, held); }, rounds, 1, fromScene);
-        table.atMost(std::string("switch: ") + entry.className + " to map vs 4-thread decode", r.subject, r.limit, 1.1);
+            back, [&] { SceneFiles::decode(decoder, mapFiles, 4, held); }, 2 * rounds, 1, fromScene);
+        table.atMostPerRound(std::string("switch: ") + entry.className + " to map vs 4-thread decode", r.subject,
+                             r.limit, r.perRound, 1.1);
     }
     // The map as the first scene: its first frame drawn, its other pictures still decoding.
     auto first = [&] {
-        world.run(QXMainScene::scene());
+        world.run(hub());
         frame->render();
     };
-    world.run(QXMainScene::scene());
+    world.run(hub());
     SceneFiles::complete();
     const std::vector<std::string> mapNames = d.pictures().names();
     world.clear();
     // The same first frame after every picture was preloaded on 4 workers, as before.
     auto afterFullPreload = [&] {
         d.pictures().preload(mapNames);
-        world.run(QXMainScene::scene());
+        world.run(hub());
         frame->render();
     };
     auto again = [&] {

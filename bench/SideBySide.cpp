@@ -27,25 +27,42 @@ double SideBySide::now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-SideBySide::Result SideBySide::compare(const std::function<void()>& subject, const std::function<void()>& limit,
-                                       int rounds, int calls, const std::function<void()>& setup) {
-    std::vector<double> a, b, ratios;
-    // One untimed round of each warms caches and lazy set-up.
-    batch(subject, 1, setup);
-    batch(limit, 1, setup);
+std::vector<std::vector<double>> SideBySide::rounds(const std::vector<std::function<void()>>& bodies, int rounds,
+                                                    int calls, const std::function<void()>& setup) {
+    const size_t n = bodies.size();
+    std::vector<std::vector<double>> times(n);
+    for (const auto& body : bodies) batch(body, 1, setup);
     for (int r = 0; r < rounds; ++r) {
-        if (r % 2 == 0) {
-            a.push_back(batch(subject, calls, setup));
-            b.push_back(batch(limit, calls, setup));
-        } else {
-            b.push_back(batch(limit, calls, setup));
-            a.push_back(batch(subject, calls, setup));
+        // Two bodies swap every round; three take turns going first.
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = n == 2 ? (r % 2 ? 1 - k : k) : (k + static_cast<size_t>(r)) % n;
+            times[i].push_back(batch(bodies[i], calls, setup));
         }
     }
-    for (size_t i = 0; i < a.size(); ++i) {
+    return times;
+}
+
+SideBySide::Result SideBySide::of(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         if (b[i] > 0) ratios.push_back(a[i] / b[i]);
     }
     return Result{median(a), median(b), median(ratios)};
+}
+
+SideBySide::Result SideBySide::compare(const std::function<void()>& subject, const std::function<void()>& limit,
+                                       int rounds, int calls, const std::function<void()>& setup) {
+    auto t = SideBySide::rounds({subject, limit}, rounds, calls, setup);
+    return of(t[0], t[1]);
+}
+
+std::pair<SideBySide::Result, SideBySide::Result> SideBySide::compareWithFloor(const std::function<void()>& subject,
+                                                                               const std::function<void()>& limit,
+                                                                               const std::function<void()>& floor,
+                                                                               int rounds, int calls,
+                                                                               const std::function<void()>& setup) {
+    auto t = SideBySide::rounds({subject, limit, floor}, rounds, calls, setup);
+    return {of(t[0], t[1]), of(t[2], t[1])};
 }
 
 double SideBySide::time(const std::function<void()>& body, int rounds, int calls, const std::function<void()>& setup) {

@@ -5,6 +5,7 @@
 #include "BenchWorld.h"
 #include "ResultTable.h"
 #include "SideBySide.h"
+#include "WindowScene.h"
 #include "engine/Animate.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -12,7 +13,6 @@
 #include "engine/RepeatForever.h"
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
-#include "map/QXMainScene.h"
 
 using eng::Director;
 
@@ -54,8 +54,13 @@ std::shared_ptr<eng::Scene> busyScene() {
 void UpdateBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     auto& d = Director::instance();
 
+    const auto home = WindowScene::home();
+    if (!home) {
+        table.note("update: no hub scene declared");
+        return;
+    }
     world.clear();
-    world.run(QXMainScene::scene());
+    world.run(home->make(WindowScene::kPicksAt));
     // Past the entry and the first pop-up, so the timers are in their steady cycle.
     BenchWorld::frames(180);
     size_t actions = d.actions().size(), timers = d.scheduler().size();

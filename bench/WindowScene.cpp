@@ -45,8 +45,7 @@ std::shared_ptr<eng::Scene> WindowScene::make(std::optional<long> picksAt) const
     const SceneDescriptor* d = descriptor();
     if (!d || !d->scene) return nullptr;
     auto scene = d->scene();
-    if (scene && picksAt) scene->addChild(std::make_shared<PicksClock>(static_cast<std::time_t>(*picksAt)));
-    return scene;
+    return picksAt ? PicksClock::at(std::move(scene), static_cast<std::time_t>(*picksAt)) : scene;
 }
 
 std::vector<WindowScene> WindowScene::all() {
