@@ -30,7 +30,8 @@ void exposeWindow() {
 
 }  // namespace
 
-std::shared_ptr<eng::Scene> RestingApp::make(const std::string& name, bool everyFrame, std::optional<long> picksAt) {
+std::shared_ptr<eng::Scene> RestingApp::make(const std::string& name, bool everyFrame, std::optional<long> picksAt,
+                                             bool play) {
     std::optional<WindowScene> shown = WindowScene::find(name);
     if (!shown) shown = WindowScene::home();
     std::shared_ptr<eng::Scene> scene = shown ? shown->make(picksAt) : nullptr;
@@ -47,12 +48,15 @@ std::shared_ptr<eng::Scene> RestingApp::make(const std::string& name, bool every
             0.5f);
     }
     if (everyFrame) scene->scheduleEveryFrame("expose", [](float) { exposeWindow(); });
+    if (play && shown->player) {
+        if (auto step = shown->player(*scene)) scene->scheduleEveryFrame("play", [step](float) { step(); });
+    }
     return scene;
 }
 
 bool RestingApp::launched() {
     if (!ZooApp::launched()) return false;
-    auto scene = make(name_, everyFrame_, picksAt_);
+    auto scene = make(name_, everyFrame_, picksAt_, play_);
     if (!scene) return false;
     eng::Director::instance().runFirstScene(scene);
     return true;
@@ -61,18 +65,20 @@ bool RestingApp::launched() {
 int RestingApp::main(int argc, char** argv) {
     if (argc < 3) return 2;
     int first = 3;
-    bool everyFrame = false;
+    bool everyFrame = false, play = false;
     std::optional<long> picksAt;
     for (; first < argc; ++first) {
         if (!std::strcmp(argv[first], "--every-frame")) {
             everyFrame = true;
         } else if (!std::strcmp(argv[first], "--picks-at") && first + 1 < argc) {
             picksAt = std::atol(argv[++first]);
+        } else if (!std::strcmp(argv[first], "--play")) {
+            play = true;
         } else {
             break;
         }
     }
-    RestingApp app(argv[2], everyFrame, picksAt);
+    RestingApp app(argv[2], everyFrame, picksAt, play);
     platform::RunnerConfig config;
     config.gameName = "zoo";
     config.windowTitle = "My Game";

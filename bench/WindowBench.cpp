@@ -104,11 +104,23 @@ std::string mebibytes(double bytes) {
 struct Measured {
     double cpuShare = -1;  // of one core, while measured
     double resident = 0;   // bytes, at the end
+    double peak = 0;       // bytes, the most read from its start to the end
 };
+
+// Waits `seconds`, reading each process's private memory every 50 ms into its peak.
+void watch(const std::vector<pid_t>& pids, std::vector<Measured>& out, double seconds) {
+    const double end = SideBySide::now() + seconds;
+    for (double now = SideBySide::now(); now < end; now = SideBySide::now()) {
+        for (size_t i = 0; i < pids.size(); ++i) {
+            if (pids[i] > 0) out[i].peak = std::max(out[i].peak, residentBytes(pids[i]));
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.05, end - now)));
+    }
+}
 
 // Runs the programs at once, each in a window on an X server of its own, so
 // that each sees the machine as the others do: processor time over `measure`
-// seconds after `settle`, and private memory at the end.
+// seconds after `settle`, and private memory at the end and at its peak.
 std::vector<Measured> together(const std::vector<std::vector<std::string>>& programs, double settle, double measure) {
     std::vector<std::unique_ptr<VirtualScreen>> servers;
     std::vector<pid_t> pids;
@@ -116,17 +128,18 @@ std::vector<Measured> together(const std::vector<std::vector<std::string>>& prog
         servers.push_back(std::make_unique<VirtualScreen>());
         pids.push_back(servers.back()->start(args));
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    std::vector<Measured> out(programs.size());
+    watch(pids, out, settle);
     std::vector<double> c0;
     for (pid_t pid : pids) c0.push_back(pid > 0 ? cpuSeconds(pid) : -1);
     double t0 = SideBySide::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(measure));
+    watch(pids, out, measure);
     double t1 = SideBySide::now();
-    std::vector<Measured> out(programs.size());
     for (size_t i = 0; i < pids.size(); ++i) {
         if (pids[i] <= 0) continue;
         double c1 = cpuSeconds(pids[i]);
         out[i].resident = residentBytes(pids[i]);
+        out[i].peak = std::max(out[i].peak, out[i].resident);
         if (c0[i] >= 0 && c1 >= 0) out[i].cpuShare = (c1 - c0[i]) / (t1 - t0);
     }
     for (pid_t pid : pids) {
@@ -147,14 +160,16 @@ double median(std::vector<double> v) {
 
 // A run measured in every round; its medians.
 struct Series {
-    std::vector<double> cpu, resident;
+    std::vector<double> cpu, resident, peaks;
     void add(const Measured& m) {
         if (m.cpuShare < 0) return;
         cpu.push_back(m.cpuShare);
         resident.push_back(m.resident);
+        peaks.push_back(m.peak);
     }
     double share() const { return median(cpu); }
     double memory() const { return median(resident); }
+    double peak() const { return median(peaks); }
     bool ran() const { return !cpu.empty(); }
 };
 
@@ -179,6 +194,9 @@ struct Resting {
     // pictures (one of them kPicksAt's); the programs resting in them.
     std::vector<long> startPicks;
     std::vector<size_t> startAt;
+    // The programs playing it through from each start (from kPicksAt's alone
+    // for a scene of one start); none for a scene with no player.
+    std::vector<size_t> playAt;
     // What in-process measuring finds after settling.
     std::string pictures;  // file listing them
     int drawn = 0;         // frames of kMeasure seconds a window draws
@@ -306,6 +324,15 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
             }
         }
     }
+    // And played through to its reward, from each start.
+    for (auto& s : scenes) {
+        if (!s.scene.player) continue;
+        const std::vector<long> from = s.startPicks.empty() ? std::vector<long>{WindowScene::kPicksAt} : s.startPicks;
+        for (long at : from) {
+            s.playAt.push_back(at < 0 ? kNotFound : programs.size());
+            if (at >= 0) programs.push_back(game(s.name, {"--play"}, at));
+        }
+    }
     const size_t mutedAt = programs.size();
     programs.push_back(game(map.name, {"--mute"}));
     const size_t presentAt = programs.size();
@@ -382,28 +409,54 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     table.add(ResultTable::Row{"window: memory at the map above an empty window", mebibytes(above),
                                mebibytes(map.decoded), map.decoded > 0 ? above / map.decoded : 0, "<= 1.20",
                                both(muted, presented) && above <= 1.2 * map.decoded});
-    // Every scene holds what it preloaded at entry by the time it rests; a
-    // phone gives a page little more than this.
+    // What a phone gives a page, little more: every scene within it at its
+    // peak, from its start through its entry, its rest and what it decodes
+    // ahead; a scene that starts in several ways in the one that holds the most.
     constexpr double kSceneMemory = 64.0 * 1024 * 1024;
-    // A scene that starts in several ways holds the most in one of them: the row takes that one.
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        const Resting& s = scenes[i];
-        size_t worst = i;
-        bool ran = both(series[i], presented);
-        std::string each;
-        for (size_t k = 0; k < s.startAt.size(); ++k) {
-            const size_t at = s.startAt[k];
+    auto worstOf = [&](const std::vector<size_t>& programsOf, const std::vector<std::string>& names, size_t first,
+                       std::string& each, bool& ran) {
+        size_t worst = first;
+        ran = first == kNotFound || both(series[first], presented);
+        for (size_t k = 0; k < programsOf.size(); ++k) {
+            const size_t at = programsOf[k];
             const bool measured = at != kNotFound && both(series[at], presented);
             ran = ran && measured;
-            each += (each.empty() ? "" : ", ") + s.scene.starts[k] + " " +
-                    (measured ? mebibytes(series[at].memory() - presented.memory()) : std::string("not measured"));
-            if (measured && series[at].memory() > series[worst].memory()) worst = at;
+            if (k < names.size())
+                each += (each.empty() ? "" : ", ") + names[k] + " " +
+                        (measured ? mebibytes(series[at].peak() - presented.memory()) + " (" +
+                                        mebibytes(series[at].memory() - presented.memory()) + " at the end)"
+                                  : std::string("not measured"));
+            if (measured && (worst == kNotFound || series[at].peak() > series[worst].peak())) worst = at;
         }
-        double held = series[worst].memory() - presented.memory();
-        table.add(ResultTable::Row{std::string("window: ") + s.figure + ", memory above an empty window",
+        return worst;
+    };
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const Resting& s = scenes[i];
+        std::string each;
+        bool ran = false;
+        const size_t worst = worstOf(s.startAt, s.scene.starts, i, each, ran);
+        const double held = series[worst].peak() - presented.memory();
+        const double rest = series[i].memory() - presented.memory();
+        table.add(ResultTable::Row{std::string("window: ") + s.figure + ", memory at its peak above an empty window",
                                    mebibytes(held), mebibytes(kSceneMemory), held / kSceneMemory, "<= 1.00",
                                    ran && held <= kSceneMemory});
-        if (!each.empty()) table.note("window: " + s.figure + ", memory above an empty window by its start: " + each);
+        table.note("window: " + s.figure + ", memory above an empty window at the end of its rest " + mebibytes(rest) +
+                   (each.empty() ? "" : "; at its peak by its start: " + each));
+    }
+    // Played through by its player, to its end and its reward.
+    for (const auto& s : scenes) {
+        if (s.playAt.empty()) continue;
+        std::string each;
+        bool ran = false;
+        const size_t worst =
+            worstOf(s.playAt, s.playAt.size() > 1 ? s.scene.starts : std::vector<std::string>{}, kNotFound, each, ran);
+        const bool measured = worst != kNotFound && ran;
+        const double held = measured ? series[worst].peak() - presented.memory() : 0;
+        table.add(ResultTable::Row{
+            std::string("window: ") + s.figure + ", played to its reward, memory at its peak above an empty window",
+            mebibytes(held), mebibytes(kSceneMemory), held / kSceneMemory, "<= 1.00",
+            measured && held <= kSceneMemory});
+        if (!each.empty()) table.note("window: " + s.figure + ", played to its reward, by its start: " + each);
     }
     for (const auto& s : scenes) {
         table.note(std::string("window: ") + s.figure + " draws " + std::to_string(s.drawn) + " of " +

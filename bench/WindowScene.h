@@ -26,6 +26,10 @@ struct WindowScene {
     // which of them a scene just made shows, and their names for the notes.
     std::function<int(eng::Scene&)> startOf{};
     std::vector<std::string> starts{};
+    // Plays the scene just made through as a child would, to its end and its
+    // reward, one step each frame: the peak of its memory while it plays is
+    // measured. Returns the step (nothing: the scene is only measured at rest).
+    std::function<std::function<void()>(eng::Scene&)> player{};
     // The hub's alone: puts the way into `to` in sight on the map just made
     // and returns where to tap it (design points, y up), or nothing.
     std::function<std::optional<eng::Vec2>(eng::Scene& map, const WindowScene& to)> wayIn{};

@@ -1,5 +1,6 @@
 #include "DotsBench.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,52 @@ namespace {
 
 static BenchRegistry::Add registered("dots", &DotsBench::run);
 
+QXDigitalScene* dotsIn(eng::Scene& scene) {
+    for (const auto& child : scene.children()) {
+        if (auto* game = dynamic_cast<QXDigitalScene*>(child.get())) return game;
+    }
+    return nullptr;
+}
+
 QXDigitalScene* runningDots() {
     auto* scene = Director::instance().runningScene();
-    if (!scene || scene->children().empty()) return nullptr;
-    return dynamic_cast<QXDigitalScene*>(scene->children().front().get());
+    return scene ? dotsIn(*scene) : nullptr;
+}
+
+// One finger joining each picture's dots, four moves from one dot to the
+// next, lifted once the picture is closed; then it waits for the next
+// picture, and after the last one for nothing: the reward stays open.
+std::function<void()> joinEveryPicture(eng::Scene& scene) {
+    QXDigitalScene* game = dotsIn(scene);
+    if (!game) return nullptr;
+    struct Finger {
+        bool down = false;
+        int move = 0;
+    };
+    auto finger = std::make_shared<Finger>();
+    return [game, finger] {
+        auto& d = Director::instance();
+        if (game->celebrating || !game->inputEnabled || game->points.empty()) return;
+        if (!finger->down) {
+            d.touchDown(game->pointAt(game->reached));
+            finger->down = true;
+            finger->move = 0;
+            // Not on the dot it waits for yet: lifted, and tried again next frame.
+            if (!game->tracing) {
+                d.touchUp(game->pointAt(game->reached));
+                finger->down = false;
+            }
+            return;
+        }
+        if (game->reached > QXDigitalScene::kDots) {
+            d.touchUp(game->pointAt(game->reached));
+            finger->down = false;
+            return;
+        }
+        finger->move = finger->move % 4 + 1;
+        eng::Vec2 from = game->pointAt(game->reached - 1), to = game->pointAt(game->reached);
+        d.touchMove(from + (to - from) * (static_cast<float>(finger->move) / 4.0f));
+    };
 }
 
 // Each picture holds its own animal's frames at rest, so each first picture is measured.
@@ -38,6 +81,7 @@ const WindowScene::Add window({
             return -1;
         },
     .starts = {"the crocodile first", "the seal first", "the zebra first"},
+    .player = joinEveryPicture,
 });
 
 eng::Vec2 dotOf(const QXDigitalScene& game, int k) {
