@@ -16,7 +16,7 @@ namespace {
 // that those still decoding can be finished together before the frame.
 class PictureProbe : public Canvas {
 public:
-    explicit PictureProbe(const Canvas& real) { clips_.push_back(real.visibleArea()); }
+    explicit PictureProbe(const Rect& visible) { clips_.push_back(visible); }
     void drawPicture(Texture& texture, const Rect&, const Rect&, bool, const Color&, float) override {
         if (texture.pending()) found.push_back(&texture);
     }
@@ -106,7 +106,11 @@ void Director::switchScene() {
         if (observer_) observer_(running_->className());
         running_->onEntryDone();
     }
-    pictures_.settleAhead();
+    // What the first frame will draw and is still to come counts beside what
+    // the scene that left holds; the rest of its preload, after that frame.
+    PictureProbe first(Rect(0, 0, designSize().width, designSize().height));
+    if (running_ && pictures_.pending()) running_->visit(first, Affine{});
+    pictures_.settleAhead(first.found);
 }
 
 void Director::tick(double dt) {
@@ -122,10 +126,11 @@ void Director::tick(double dt) {
         ended_ = true;
         return;
     }
+    // What the last scene let go is freed now, after the new scene's first
+    // frame, and before the rest of the new scene's pictures come.
+    pictures_.freeRemoved();
     pictures_.decodeSlice();
     pictures_.collect();
-    // What the last scene let go is freed now, after the new scene's first frame.
-    pictures_.freeRemoved();
     hidden_ = 0;  // what frameDiffers found holds for the frame it walked only
     if (!animating_) return;
     ++frames_;
@@ -141,7 +146,7 @@ void Director::draw(Canvas& canvas) {
     if (!running_) return;
     // The pictures of this frame still to decode go first, then the rest start.
     if (pictures_.pending()) {
-        PictureProbe probe(canvas);
+        PictureProbe probe(canvas.visibleArea());
         running_->visit(probe, Affine{});
         pictures_.finish(probe.found, [&] {
             for (Texture* t : probe.found) canvas.makeRoomFor(*t);

@@ -300,7 +300,7 @@ void PictureCache::decodeSlice() {
 bool PictureCache::pending() const { return jobs_->busy(); }
 
 void PictureCache::collect() {
-    if (pool_) pool_->resume();
+    if (pool_ && !firstFrameDue_) pool_->resume();
     // The last of a background preload: its scratch memory goes back, as after preload().
     if (handOver() && !jobs_->busy()) Heap::giveBack();
 }
@@ -412,6 +412,7 @@ void PictureCache::removeUnused() {
 
 void PictureCache::freeRemoved() {
     leaving_.clear();
+    firstFrameDue_ = false;
     if (removed_.empty()) return;
     // Handing tens of megabytes back takes long enough to hold up a frame:
     // a background job, after the next scene's own decoding.
@@ -583,7 +584,7 @@ void PictureCache::stopAhead() {
     }
 }
 
-void PictureCache::settleAhead() {
+void PictureCache::settleAhead(const std::vector<Texture*>& firstFrame) {
     std::vector<std::string> unlisted;
     for (const auto& [name, texture] : ahead_) {
         if (std::find(aheadList_.begin(), aheadList_.end(), name) == aheadList_.end()) unlisted.push_back(name);
@@ -594,9 +595,18 @@ void PictureCache::settleAhead() {
         dropAhead(name);
     }
     keepWithinBudget();
-    long long leaving = 0;
-    for (const auto& texture : leaving_) leaving += bytesOf(*texture);
-    if (leaving + heldBytes() > kAheadBudget) leaving_.clear();
+    firstFrameDue_ = true;
+    long long needed = 0;
+    for (const auto& texture : leaving_) needed += bytesOf(*texture);
+    for (const auto& [name, texture] : ahead_) needed += bytesOf(*texture);
+    for (const auto& [name, texture] : textures_) {
+        if (!texture->pending()) needed += bytesOf(*texture);
+    }
+    std::unordered_set<const Texture*> counted;
+    for (const Texture* texture : firstFrame) {
+        if (texture && texture->pending() && counted.insert(texture).second) needed += bytesOf(*texture);
+    }
+    if (needed > kAheadBudget) leaving_.clear();
 }
 
 }  // namespace eng

@@ -107,8 +107,11 @@ public:
     void stopAhead();
     // After a switch: those decoded ahead that the new scene neither took nor
     // may lead to go, as by remove(); and the window's copies of the scene
-    // that left, unless they fit beside the new one's until its first frame is shown.
-    void settleAhead();
+    // that left, unless they fit until the new one's first frame is shown
+    // beside what that frame needs: the pictures held decoded, and those of
+    // `firstFrame` still to come. The rest of the new scene's preload waits
+    // for freeRemoved(), after that frame, and so does not count.
+    void settleAhead(const std::vector<Texture*>& firstFrame = {});
     // Held aside, decoded or decoding.
     bool heldAhead(const std::string& file) const { return ahead_.count(file) != 0; }
     size_t aheadCount() const { return ahead_.size(); }
@@ -153,6 +156,10 @@ private:
     std::vector<std::string> aheadList_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> ahead_;
     std::unique_ptr<AheadParts> aheadParts_;
+    // From a switch to the freeRemoved() after its first frame: the
+    // background preload waits, so the left scene's copies and the new
+    // scene's pictures are never all held at once.
+    bool firstFrameDue_ = false;
 };
 
 }  // namespace eng

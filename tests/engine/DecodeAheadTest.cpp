@@ -16,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 
 using eng::Director;
 
@@ -248,16 +249,22 @@ TEST_F(DecodeAheadTest, WithoutThreadsATouchLeavesThePictureInPartsToGoOnLater) 
     EXPECT_EQ(decoder_->count(decoder_->parts, "a.png"), 4);
 }
 
-// A layer whose entry preloads some pictures and names those to decode ahead.
+// A layer whose entry preloads some pictures, shows some of them, and names
+// those to decode ahead.
 class EnteringLayer : public eng::Layer {
 public:
-    EnteringLayer(std::vector<std::string> own, std::vector<std::string> next)
-        : own_(std::move(own)), next_(std::move(next)) {}
+    EnteringLayer(std::vector<std::string> own, std::vector<std::string> next, std::vector<std::string> shown)
+        : own_(std::move(own)), next_(std::move(next)), shown_(std::move(shown)) {}
     void onEntryDone() override {
         eng::Layer::onEntryDone();
         auto& pictures = Director::instance().pictures();
         pictures.preloadInBackground(own_);
         pictures.setAhead(next_);
+        for (const auto& file : shown_) {
+            auto sprite = eng::Sprite::create(file);
+            sprite->setPosition(512, 384);
+            addChild(sprite);
+        }
     }
     // As every scene leaves.
     void onExit() override {
@@ -266,12 +273,13 @@ public:
     }
 
 private:
-    std::vector<std::string> own_, next_;
+    std::vector<std::string> own_, next_, shown_;
 };
 
-std::shared_ptr<eng::Scene> sceneWith(std::vector<std::string> own, std::vector<std::string> next) {
+std::shared_ptr<eng::Scene> sceneWith(std::vector<std::string> own, std::vector<std::string> next,
+                                      std::vector<std::string> shown = {}) {
     auto scene = eng::Scene::create();
-    scene->addChild(std::make_shared<EnteringLayer>(std::move(own), std::move(next)));
+    scene->addChild(std::make_shared<EnteringLayer>(std::move(own), std::move(next), std::move(shown)));
     return scene;
 }
 
@@ -297,29 +305,41 @@ TEST_F(DecodeAheadTest, AtTheSwitchWhatTheNewSceneNeitherTakesNorLeadsToGoesPixe
 }
 
 // The window's copy of a picture of the scene that left goes after the next
-// scene's first frame, or at the switch when the two scenes' pictures
-// together pass 48 MiB.
+// scene's first frame, or at the switch when it and what that frame needs
+// together pass 48 MiB. The rest of the next scene's preload comes after it went.
 TEST_F(DecodeAheadTest, TheWindowsCopiesOfTheSceneThatLeftGoAfterTheNextFirstFrameWhenTheyFit) {
     pictures().setWorkers(4);
     struct Case {
-        int nextHeight;  // of a 2048-wide picture the next scene holds
+        int nextHeight;  // of a 2048-wide picture the next scene preloads
+        bool drawn;      // in its first frame
         bool atTheSwitch;
     };
-    // The scene that left held 20 MiB: 20 + 28 fits, 20 + 29 does not.
-    for (const Case c : {Case{3584, false}, Case{3712, true}}) {
+    // The scene that left held 20 MiB: 20 + 28 fits, 20 + 29 does not, unless the 29 wait for the first frame.
+    for (const Case c : {Case{3584, true, false}, Case{3712, true, true}, Case{3712, false, false}}) {
         decoder_->sizes = {{"s.png", {2560, 2048}}, {"t.png", {2048, c.nextHeight}}};
         pictures().setDecoder(decoder_);  // measured anew
         h_->run(sceneWith({"s.png"}, {}));
         auto held = pictures().load("s.png");
         pictures().finish(*held);
-        int destroyed = 0;
-        held->setBackendHandle(&destroyed, [](void* count) { ++*static_cast<int*>(count); });
+        int destroyed = 0, nextStarted = -1;
+        held->setBackendHandle(&destroyed, [&](void*) {
+            ++destroyed;
+            nextStarted = decoder_->count(decoder_->wholes, "t.png");
+        });
         held.reset();
-        Director::instance().replaceScene(sceneWith({"t.png"}, {}));
+        // What the first frame does not draw must not start decoding before the copy went.
+        const int startedBefore = decoder_->count(decoder_->wholes, "t.png");
+        if (!c.drawn) decoder_->close();
+        Director::instance().replaceScene(
+            sceneWith({"t.png"}, {}, c.drawn ? std::vector<std::string>{"t.png"} : std::vector<std::string>{}));
         h_->frame();
-        EXPECT_EQ(destroyed, c.atTheSwitch ? 1 : 0) << c.nextHeight;
+        EXPECT_EQ(destroyed, c.atTheSwitch ? 1 : 0) << c.nextHeight << c.drawn;
         h_->frame();
-        EXPECT_EQ(destroyed, 1) << c.nextHeight;
+        EXPECT_EQ(destroyed, 1) << c.nextHeight << c.drawn;
+        decoder_->open();
+        if (!c.drawn) {
+            EXPECT_EQ(nextStarted, startedBefore) << c.nextHeight;
+        }
     }
 }
 
