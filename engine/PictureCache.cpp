@@ -606,7 +606,19 @@ void PictureCache::settleAhead(const std::vector<Texture*>& firstFrame) {
     for (const Texture* texture : firstFrame) {
         if (texture && texture->pending() && counted.insert(texture).second) needed += bytesOf(*texture);
     }
-    if (needed > kAheadBudget) leaving_.clear();
+    // What does not fit goes now, as few copies as may be: the smallest that
+    // makes room, else the largest, and again.
+    while (needed > kAheadBudget && !leaving_.empty()) {
+        const long long over = needed - kAheadBudget;
+        auto victim = leaving_.begin();
+        for (auto it = leaving_.begin(); it != leaving_.end(); ++it) {
+            const long long bytes = bytesOf(**it), chosen = bytesOf(**victim);
+            const bool room = bytes >= over, chosenRoom = chosen >= over;
+            if (room != chosenRoom ? room : (room ? bytes < chosen : bytes > chosen)) victim = it;
+        }
+        needed -= bytesOf(**victim);
+        leaving_.erase(victim);
+    }
 }
 
 }  // namespace eng

@@ -106,11 +106,11 @@ public:
     // (what is done is kept; without threads, the picture in parts goes on later).
     void stopAhead();
     // After a switch: those decoded ahead that the new scene neither took nor
-    // may lead to go, as by remove(); and the window's copies of the scene
-    // that left, unless they fit until the new one's first frame is shown
-    // beside what that frame needs: the pictures held decoded, and those of
-    // `firstFrame` still to come. The rest of the new scene's preload waits
-    // for freeRemoved(), after that frame, and so does not count.
+    // may lead to go, as by remove(); and those of the window's copies of
+    // the scene that left that do not fit until the new one's first frame is
+    // shown, beside what that frame needs: the pictures held decoded, and
+    // those of `firstFrame` still to come. The rest of the new scene's
+    // preload waits for freeRemoved(), after that frame, and so does not count.
     void settleAhead(const std::vector<Texture*>& firstFrame = {});
     // Held aside, decoded or decoding.
     bool heldAhead(const std::string& file) const { return ahead_.count(file) != 0; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -120,7 +121,7 @@ class DecodeAheadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         assets_ = std::filesystem::temp_directory_path() / ("zoo-ahead-" + std::to_string(::getpid()));
-        for (const char* name : {"a.png", "b.png", "c.png", "d.png", "s.png", "t.png"})
+        for (const char* name : {"a.png", "b.png", "c.png", "d.png", "s.png", "t.png", "u.png"})
             FixturePictures::write(assets_, name, 4, 4, 0x808080ff);
         Harness::Options o;
         o.assets = assets_.string();
@@ -304,38 +305,49 @@ TEST_F(DecodeAheadTest, AtTheSwitchWhatTheNewSceneNeitherTakesNorLeadsToGoesPixe
     EXPECT_EQ(decoder_->count(decoder_->freed, "s.png"), 1);
 }
 
-// The window's copy of a picture of the scene that left goes after the next
-// scene's first frame, or at the switch when it and what that frame needs
-// together pass 48 MiB. The rest of the next scene's preload comes after it went.
+// The window's copies of the scene that left go after the next scene's
+// first frame; those that do not fit beside what that frame needs within
+// 48 MiB go at the switch, as few as make room. The rest of the next
+// scene's preload comes after the copies went.
 TEST_F(DecodeAheadTest, TheWindowsCopiesOfTheSceneThatLeftGoAfterTheNextFirstFrameWhenTheyFit) {
     pictures().setWorkers(4);
     struct Case {
-        int nextHeight;  // of a 2048-wide picture the next scene preloads
-        bool drawn;      // in its first frame
-        bool atTheSwitch;
+        std::vector<std::string> left;  // s is 20 MiB, u 1 MiB
+        int nextHeight;                 // of a 2048-wide picture the next scene preloads
+        bool drawn;                     // in its first frame
+        std::vector<std::string> atTheSwitch;
     };
-    // The scene that left held 20 MiB: 20 + 28 fits, 20 + 29 does not, unless the 29 wait for the first frame.
-    for (const Case c : {Case{3584, true, false}, Case{3712, true, true}, Case{3712, false, false}}) {
-        decoder_->sizes = {{"s.png", {2560, 2048}}, {"t.png", {2048, c.nextHeight}}};
+    // 20 + 28 fits, 20 + 29 does not, unless the 29 wait for the first frame; 21 + 28 does not, and u makes room.
+    const std::vector<Case> cases{{{"s.png"}, 3584, true, {}},
+                                  {{"s.png"}, 3712, true, {"s.png"}},
+                                  {{"s.png"}, 3712, false, {}},
+                                  {{"s.png", "u.png"}, 3584, true, {"u.png"}}};
+    for (const Case& c : cases) {
+        decoder_->sizes = {{"s.png", {2560, 2048}}, {"u.png", {512, 512}}, {"t.png", {2048, c.nextHeight}}};
         pictures().setDecoder(decoder_);  // measured anew
-        h_->run(sceneWith({"s.png"}, {}));
-        auto held = pictures().load("s.png");
-        pictures().finish(*held);
-        int destroyed = 0, nextStarted = -1;
-        held->setBackendHandle(&destroyed, [&](void*) {
-            ++destroyed;
-            nextStarted = decoder_->count(decoder_->wholes, "t.png");
-        });
-        held.reset();
-        // What the first frame does not draw must not start decoding before the copy went.
+        h_->run(sceneWith(c.left, {}));
+        std::map<std::string, int> destroyed;
+        int nextStarted = -1;
+        for (const auto& file : c.left) {
+            auto held = pictures().load(file);
+            pictures().finish(*held);
+            held->setBackendHandle(&destroyed, [&, file](void*) {
+                ++destroyed[file];
+                nextStarted = decoder_->count(decoder_->wholes, "t.png");
+            });
+        }
+        // What the first frame does not draw must not start decoding before the copies went.
         const int startedBefore = decoder_->count(decoder_->wholes, "t.png");
         if (!c.drawn) decoder_->close();
         Director::instance().replaceScene(
             sceneWith({"t.png"}, {}, c.drawn ? std::vector<std::string>{"t.png"} : std::vector<std::string>{}));
         h_->frame();
-        EXPECT_EQ(destroyed, c.atTheSwitch ? 1 : 0) << c.nextHeight << c.drawn;
+        for (const auto& file : c.left) {
+            const bool now = std::find(c.atTheSwitch.begin(), c.atTheSwitch.end(), file) != c.atTheSwitch.end();
+            EXPECT_EQ(destroyed[file], now ? 1 : 0) << file << " " << c.nextHeight << c.drawn;
+        }
         h_->frame();
-        EXPECT_EQ(destroyed, 1) << c.nextHeight << c.drawn;
+        for (const auto& file : c.left) EXPECT_EQ(destroyed[file], 1) << file << " " << c.nextHeight << c.drawn;
         decoder_->open();
         if (!c.drawn) {
             EXPECT_EQ(nextStarted, startedBefore) << c.nextHeight;
