@@ -157,9 +157,10 @@ void Director::draw(Canvas& canvas) {
     if (size_t hidden = std::exchange(hidden_, 0)) {
         CoveredSkip skip(canvas, hidden);
         running_->visit(skip, Affine{});
-        return;
+    } else {
+        running_->visit(canvas, Affine{});
     }
-    running_->visit(canvas, Affine{});
+    pictures_.frameDrawn();
 }
 
 bool Director::frameDiffers(bool lost) {

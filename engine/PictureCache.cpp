@@ -412,7 +412,7 @@ void PictureCache::removeUnused() {
 
 void PictureCache::freeRemoved() {
     leaving_.clear();
-    firstFrameDue_ = false;
+    firstFrameDue_ = false;  // should no frame have been drawn since the switch
     if (removed_.empty()) return;
     // Handing tens of megabytes back takes long enough to hold up a frame:
     // a background job, after the next scene's own decoding.

@@ -88,6 +88,8 @@ public:
     // Those the workers have not decoded yet are not decoded at all.
     void remove(const std::vector<std::string>& files);
     void freeRemoved();
+    // A frame was drawn: the next collect() starts what a switch held back for its first frame.
+    void frameDrawn() { firstFrameDue_ = false; }
     // Frees the removed pictures' pixels and returns once they are freed (and
     // every background decode with them).
     void waitForRelease();
@@ -110,7 +112,7 @@ public:
     // the scene that left that do not fit until the new one's first frame is
     // shown, beside what that frame needs: the pictures held decoded, and
     // those of `firstFrame` still to come. The rest of the new scene's
-    // preload waits for freeRemoved(), after that frame, and so does not count.
+    // preload waits for that frame to be drawn, and so does not count.
     void settleAhead(const std::vector<Texture*>& firstFrame = {});
     // Held aside, decoded or decoding.
     bool heldAhead(const std::string& file) const { return ahead_.count(file) != 0; }
@@ -156,9 +158,10 @@ private:
     std::vector<std::string> aheadList_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> ahead_;
     std::unique_ptr<AheadParts> aheadParts_;
-    // From a switch to the freeRemoved() after its first frame: the
-    // background preload waits, so the left scene's copies and the new
-    // scene's pictures are never all held at once.
+    // From a switch until its first frame is drawn (or the next
+    // freeRemoved()): the background preload waits, so that it starts at the
+    // next frame's collect(), after the left scene's copies went, and they
+    // and the new scene's pictures are never all held at once.
     bool firstFrameDue_ = false;
 };
 
