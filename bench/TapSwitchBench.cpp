@@ -17,6 +17,7 @@
 
 #include "BenchRegistry.h"
 #include "BenchWorld.h"
+#include "PeakMemory.h"
 #include "ResultTable.h"
 #include "SceneFiles.h"
 #include "ShownScreen.h"
@@ -109,6 +110,10 @@ struct Way {
     std::vector<std::string> files;
     std::vector<double> tapped, ours, spng;
     int missed = 0;
+    // The game process's private memory at its peak over all its switches
+    // (set on the way out of the map, or to the reward; 0 if not read).
+    double peak = 0;
+    bool andBack = false;  // that process also tapped its way back
 };
 
 // Decodes the way's files on 4 threads with each decoder, the order swapping
@@ -142,6 +147,7 @@ void measure(const std::string& name, const std::string& dir, std::vector<Way*> 
     pid_t game = server.start({self(), "--window-switch", name, tapFile, "--picks-at",
                                std::to_string(WindowScene::kPicksAt), "--data", dir + "/data-" + name, "--assets",
                                BenchWorld::assetDir(), "--seed", "1", "--window", "1024x768"});
+    PeakMemory memory(game);
     Display* x = XOpenDisplay(server.display().c_str());
     ShownScreen screen(fb);
     if (game > 0 && x && screen.ok()) {
@@ -159,6 +165,8 @@ void measure(const std::string& name, const std::string& dir, std::vector<Way*> 
         }
     }
     if (x) XCloseDisplay(x);
+    toGame.front()->peak = memory.stop();
+    toGame.front()->andBack = toMap != nullptr;
     if (game > 0) {
         kill(game, SIGTERM);
         waitpid(game, nullptr, 0);
@@ -228,6 +236,27 @@ void TapSwitchBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     }
     d.pictures().setWorkers(saved);
 
+    // What an empty window holds, under the same kind of server, for the memory rows.
+    double empty = 0;
+    {
+        VirtualScreen server(kWidth, kHeight);
+        pid_t floor = server.ok() ? server.start({self(), "--window-floor", "present", "-", "60", "10"}) : -1;
+        if (floor > 0) {
+            sleepFor(5);
+            empty = PeakMemory::privateBytes(floor);
+            kill(floor, SIGTERM);
+            waitpid(floor, nullptr, 0);
+        }
+    }
+    // What a phone gives a page, little more: the peak of a switch's process
+    // (both scenes, and what one holds while the other enters) within it.
+    constexpr double kSceneMemory = 64.0 * 1024 * 1024;
+    auto mebibytes = [](double bytes) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f MiB", bytes / (1024.0 * 1024.0));
+        return std::string(buf);
+    };
+
     for (const auto& w : ways) {
         // The faster decoder is the floor, and the ratio the median of each
         // round's tap against that decoder's time in the same round.
@@ -249,6 +278,13 @@ void TapSwitchBench::run(BenchWorld& world, ResultTable& table, int rounds) {
                       w->figure.c_str(), w->tapped.size() - static_cast<size_t>(w->missed), w->missed, w->files.size(),
                       ResultTable::seconds(median(w->ours)).c_str(), ResultTable::seconds(median(w->spng)).c_str());
         table.note(line);
+        if (w->peak <= 0) continue;
+        const bool read = empty > 0;
+        const double held = w->peak - empty;
+        table.add(
+            ResultTable::Row{w->figure + (w->andBack ? " and back" : "") + ", memory at its peak above an empty window",
+                             read ? mebibytes(held) : "-", mebibytes(kSceneMemory), read ? held / kSceneMemory : 0,
+                             "<= 1.00", read && held <= kSceneMemory});
     }
     std::error_code ec;
     if (!std::getenv("ZOO_BENCH_KEEP")) std::filesystem::remove_all(dir, ec);

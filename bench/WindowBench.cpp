@@ -24,6 +24,7 @@
 
 #include "BenchRegistry.h"
 #include "BenchWorld.h"
+#include "PeakMemory.h"
 #include "RecordingCanvas.h"
 #include "RestingApp.h"
 #include "ResultTable.h"
@@ -78,17 +79,6 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Private memory the process has written to: what it allocated, without the
-// pages of the libraries it maps, which the empty window maps differently.
-double residentBytes(pid_t pid) {
-    std::ifstream in(procFile(pid, "status"));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("RssAnon:", 0) == 0) return std::atof(line.c_str() + 8) * 1024;
-    }
-    return 0;
-}
-
 std::string percent(double share) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f %%", 100 * share);
@@ -112,7 +102,7 @@ void watch(const std::vector<pid_t>& pids, std::vector<Measured>& out, double se
     const double end = SideBySide::now() + seconds;
     for (double now = SideBySide::now(); now < end; now = SideBySide::now()) {
         for (size_t i = 0; i < pids.size(); ++i) {
-            if (pids[i] > 0) out[i].peak = std::max(out[i].peak, residentBytes(pids[i]));
+            if (pids[i] > 0) out[i].peak = std::max(out[i].peak, PeakMemory::privateBytes(pids[i]));
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.05, end - now)));
     }
@@ -138,7 +128,7 @@ std::vector<Measured> together(const std::vector<std::vector<std::string>>& prog
     for (size_t i = 0; i < pids.size(); ++i) {
         if (pids[i] <= 0) continue;
         double c1 = cpuSeconds(pids[i]);
-        out[i].resident = residentBytes(pids[i]);
+        out[i].resident = PeakMemory::privateBytes(pids[i]);
         out[i].peak = std::max(out[i].peak, out[i].resident);
         if (c0[i] >= 0 && c1 >= 0) out[i].cpuShare = (c1 - c0[i]) / (t1 - t0);
     }
