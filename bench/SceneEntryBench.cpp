@@ -125,9 +125,13 @@ void SceneEntryBench::run(BenchWorld& world, ResultTable& table, int rounds) {
                         f.subject, f.limit);
     }
     d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
-    auto r = SideBySide::compare(entry, serial, rounds, 1, fresh);
-    table.atMost("scene entry: map, default " + std::to_string(d.pictures().workers()) + " workers, all cores",
-                 r.subject, r.limit, BenchWorld::cores() >= 4 ? 0.5 : 1.0);
+    const int workers = d.pictures().workers();
+    auto [r, f] = SideBySide::compareWithFloor(
+        entry, serial, [&] { SceneFiles::decode(*decoder, files, workers, held); }, rounds, 1, fresh);
+    table.atMost("scene entry: map, default " + std::to_string(workers) + " workers, all cores", r.subject, r.limit,
+                 BenchWorld::cores() >= 4 ? 0.5 : 1.0);
+    table.floor("scene entry: map, its files on " + std::to_string(workers) + " plain threads, all cores vs serial",
+                f.subject, f.limit);
     d.pictures().setWorkers(saved);
     fresh();
 

@@ -8,6 +8,7 @@
 #include "BenchRegistry.h"
 #include "BenchWorld.h"
 #include "ResultTable.h"
+#include "SceneFiles.h"
 #include "SideBySide.h"
 #include "WindowScene.h"
 #include "engine/Director.h"
@@ -67,11 +68,17 @@ QXFindFoodScene* startWalking(BenchWorld& world) {
 }  // namespace
 
 void FindFoodBench::run(BenchWorld& world, ResultTable& table, int rounds) {
+    // The entry decodes with the floor's decoder, as the games' entry rows do.
     auto decoder = std::make_shared<platform::SdlPictureDecoder>();
+    Director::instance().pictures().setDecoder(decoder);
     const std::vector<std::string> files = pictures();
 
     std::vector<std::shared_ptr<eng::Image>> held;
-    auto entry = [&] { world.run(QXFindFoodScene::scene()); };
+    // Until every picture it preloads is decoded, as the loop's are.
+    auto entry = [&] {
+        world.run(QXFindFoodScene::scene());
+        SceneFiles::complete();
+    };
     auto serial = [&] {
         for (const auto& f : files) held.push_back(decoder->decode(eng::Files::fullPath(f)));
     };
