@@ -14,6 +14,5 @@ int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan
     return output_->playEffect(file, loop, pitch, pan, gain);
 }
 void Audio::unloadEffect(const std::string& file) { output_->unloadEffect(file); }
-void Audio::preloadEffect(const std::string& file) { output_->preloadEffect(file); }
 
 }  // namespace eng

@@ -17,7 +17,6 @@ public:
     void stopMusic(bool release = false);
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
     void unloadEffect(const std::string& file);
-    void preloadEffect(const std::string& file);
 
 private:
     std::shared_ptr<AudioOutput> output_;

@@ -12,9 +12,6 @@ public:
     virtual void stopMusic(bool release) = 0;
     virtual int playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) = 0;
     virtual void unloadEffect(const std::string& file) = 0;
-    // Readies an effect now, so that playing it later starts without
-    // decoding it; an output that keeps nothing ignores it.
-    virtual void preloadEffect(const std::string&) {}
 };
 
 class SilentAudioOutput : public AudioOutput {

@@ -239,23 +239,6 @@ void BasicLayer::onEntryDone() {
     if (desc) nextScenesChanged();
     build();
     if (desc && !desc->music.empty()) d.audio().playMusic(desc->music, true);
-    if (desc) afterFirstFrame("readySounds", [this] { readySounds(); });
-}
-
-void BasicLayer::readySounds() {
-    const SceneDescriptor* desc = descriptor();
-    if (!desc) return;
-    auto& audio = Director::instance().audio();
-    if (desc->assets) {
-        for (const auto& sound : desc->assets().sounds) audio.preloadEffect(sound);
-    }
-    if (endsInReward()) audio.preloadEffect(rewardSound());
-}
-
-bool BasicLayer::endsInReward() const {
-    // A game the map offers.
-    const SceneDescriptor* desc = descriptor();
-    return desc && desc->popUp > 0;
 }
 
 void BasicLayer::onExit() {
@@ -278,7 +261,8 @@ void BasicLayer::nextScenesChanged() {
         std::vector<std::string> first = next->assets().firstFrame;
         pictures.insert(pictures.end(), first.begin(), first.end());
     }
-    if (endsInReward()) {
+    // A game the map offers ends in the reward screen.
+    if (const SceneDescriptor* desc = descriptor(); desc && desc->popUp > 0) {
         std::vector<std::string> reward = rewardFirstPictures();
         pictures.insert(pictures.end(), reward.begin(), reward.end());
     }

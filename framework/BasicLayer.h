@@ -105,8 +105,6 @@ public:
     // What its first frame shows whatever the sticker: a game decodes them
     // ahead, after the map's, while it rests.
     static std::vector<std::string> rewardFirstPictures();
-    // The sound it opens with.
-    static std::string rewardSound();
 
     // The home button every game and the sticker book show at the top left,
     // with the scene's own tag. BasicLayer::onBtn takes its press home while
@@ -144,11 +142,6 @@ protected:
     // Runs `fn` once, after the frame that shows what the scene has just
     // added: what that frame does not need waits for it. Keyed like a timer.
     void afterFirstFrame(const std::string& key, std::function<void()> fn);
-    // The sounds the scene plays, and a game's reward sound, decoded now
-    // rather than at their first play, which a tap is waiting for.
-    void readySounds();
-    // Whether the scene is a game that ends in the reward screen.
-    bool endsInReward() const;
 
 private:
     // A counted animation has ended: the reward's stars first, then the scene.

@@ -80,8 +80,6 @@ void BasicLayer::wonderful(int level) {
 
 std::string BasicLayer::firstOf(const char* framePrefix) { return framePrefix + std::string("1.png"); }
 
-std::string BasicLayer::rewardSound() { return kGoodSound; }
-
 std::vector<std::string> BasicLayer::rewardFirstPictures() {
     return {kRewardBackground, kRewardPanel, firstOf(kGlowPrefix), firstOf(kStarPrefixes[0])};
 }

@@ -26,7 +26,6 @@ public:
     // Returns the mixer channel plus one, or 0 when nothing plays.
     int playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void unloadEffect(const std::string& file) override;
-    void preloadEffect(const std::string& file) override { chunkFor(file); }
 
     size_t cachedEffects() const { return chunks_.size(); }
     // The parent's settings: loudness 0 … 100 over everything (100 keeps the

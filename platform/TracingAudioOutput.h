@@ -17,8 +17,6 @@ public:
     void stopMusic(bool release) override;
     int playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void unloadEffect(const std::string& file) override;
-    // Passed on without a line: nothing is heard.
-    void preloadEffect(const std::string& file) override { inner_->preloadEffect(file); }
 
     // Writes one trace line and flushes it.
     static void trace(std::FILE* out, const std::string& what);

@@ -76,14 +76,6 @@ TEST_F(AudioTest, EffectIsHeard) {
     EXPECT_EQ(out_->cachedEffects(), 1u);
 }
 
-TEST_F(AudioTest, APreloadedEffectIsCachedBeforeItsFirstPlayAndThatPlayUsesIt) {
-    out_->preloadEffect("beep.wav");
-    EXPECT_EQ(out_->cachedEffects(), 1u);
-    EXPECT_GT(out_->playEffect("beep.wav", false, 1, 0, 1), 0);
-    EXPECT_EQ(out_->cachedEffects(), 1u);
-    EXPECT_GT(loudSamples(), 1000u);
-}
-
 TEST_F(AudioTest, Mp3EffectIsHeard) {
     std::string file = mp3();
     if (file.empty()) GTEST_SKIP() << "lame is not installed, so no MP3 can be made to play";

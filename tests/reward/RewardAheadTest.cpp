@@ -1,7 +1,6 @@
 // A game at rest decodes ahead what its reward shows first; the reward opens
 // on those pixels without decoding them again, and asks for its later frames
-// only once its first frame is out. A game readies its sounds and the
-// reward's after its own first frame.
+// only once its first frame is out.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -72,14 +71,6 @@ TEST_F(RewardAheadTest, AGameAtRestHoldsTheRewardsFirstPicturesAndTheRewardTakes
     h->frame();
     h->frame();
     for (const auto& f : later) EXPECT_TRUE(pictures.contains(f)) << f;
-}
-
-TEST_F(RewardAheadTest, AGameReadiesItsSoundsAndTheRewardsOnceItsFirstFrameIsOut) {
-    ASSERT_NE(enter<BasicLayer>("FindGoods"), nullptr);
-    EXPECT_TRUE(h->audio().preloaded().empty());
-    h->advance(2 * kFrame);
-    EXPECT_EQ(h->audio().preloaded(),
-              (std::vector<std::string>{"music/zoo_pass.mp3", "music/zoo_button.mp3", "music/zoo_good.mp3"}));
 }
 
 }  // namespace

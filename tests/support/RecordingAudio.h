@@ -18,9 +18,6 @@ public:
     void stopMusic(bool release) override;
     int playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void unloadEffect(const std::string& file) override;
-    // Kept apart from the calls: nothing is heard.
-    void preloadEffect(const std::string& file) override { preloaded_.push_back(file); }
-    const std::vector<std::string>& preloaded() const { return preloaded_; }
 
     const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
@@ -31,5 +28,4 @@ public:
 
 private:
     std::vector<Call> calls_;
-    std::vector<std::string> preloaded_;
 };
