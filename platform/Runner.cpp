@@ -29,6 +29,7 @@
 #include "platform/ScriptRunner.h"
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlPictureDecoder.h"
+#include "platform/SoundQueue.h"
 #include "platform/TracingAudioOutput.h"
 
 namespace platform {
@@ -121,7 +122,7 @@ bool openDisplay(const RunnerConfig& config, std::string& error) {
 // workers; a touch stops that at once. ZOO_NO_AHEAD=1 leaves it out (to compare).
 bool decodesAhead() { return !std::getenv("ZOO_NO_AHEAD"); }
 
-void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys) {
+void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys, SoundQueue* sounds) {
     auto& d = eng::Director::instance();
     FramePacer pacer;
     const bool ahead = decodesAhead();
@@ -135,11 +136,14 @@ void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys)
         if (d.ended()) break;
         if (!d.framesRunning() || router.inBackground()) {
             // Nothing to draw: sleep until something happens.
+            if (sounds) sounds->play();
             SDL_WaitEventTimeout(nullptr, 250);
             pacer.restart();
             continue;
         }
         window.presentIfChanged();
+        // Sounds first played in this frame start once it is on the screen.
+        if (sounds) sounds->play();
         // Events are handled as they come. What a touch begun or ended changes
         // on screen (a scene switch, a reward, a name) is drawn at once rather
         // than at the next tick; so is the end. Drags keep the frame rate.
@@ -249,6 +253,7 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
     d.pictures().setWorkers(eng::PictureCache::defaultWorkers());
 
     std::shared_ptr<eng::AudioOutput> audio;
+    std::shared_ptr<SoundQueue> sounds;
     // Without a sound card the sound library would print its own lines before ours.
     if (!opt.mute && !silentHeadless) AlsaMessages::silence();
     if (opt.mute) {
@@ -260,6 +265,12 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         auto sdl = SdlAudioOutput::open();
         if (sdl) sdl->setLevels(opt.volume, !opt.noMusic);
         audio = sdl;
+        // In play, a first play waits for the frame that asked for it; a script's
+        // sounds keep to its frames.
+        if (sdl && !opt.script) {
+            sounds = std::make_shared<SoundQueue>(sdl);
+            audio = sounds;
+        }
     } else {
         eng::Log::print("sound: no audio driver, playing silently: %s", SDL_GetError());
     }
@@ -337,7 +348,7 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         if (hooks.afterFrame && !d.ended()) hooks.afterFrame();
         if (!d.ended()) runner.run(scriptFile ? static_cast<std::istream&>(*scriptFile) : std::cin);
     } else {
-        runWindowLoop(*window, router, keys);
+        runWindowLoop(*window, router, keys, sounds.get());
     }
 
     // The running scene leaves as it does when the game ends itself.

@@ -27,7 +27,7 @@
 #include "platform/web/FolderWatch.h"
 #include "platform/web/FramePace.h"
 #include "platform/web/PageSettings.h"
-#include "platform/web/SoundQueue.h"
+#include "platform/SoundQueue.h"
 
 namespace platform::web {
 

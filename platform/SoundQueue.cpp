@@ -1,8 +1,8 @@
-#include "platform/web/SoundQueue.h"
+#include "platform/SoundQueue.h"
 
 #include <utility>
 
-namespace platform::web {
+namespace platform {
 
 SoundQueue::SoundQueue(std::shared_ptr<eng::AudioOutput> mixer) : mixer_(std::move(mixer)) {}
 
@@ -30,4 +30,4 @@ void SoundQueue::play() {
     }
 }
 
-}  // namespace platform::web
+}  // namespace platform

@@ -6,13 +6,13 @@
 
 #include "engine/AudioOutput.h"
 
-namespace platform::web {
+namespace platform {
 
-// The page's sound, in front of the mixer. The mixer decodes a sound the
-// first time it is played, on the page's one thread; a sound first played by
-// a tap that switches the scene would hold up the new scene's first frame.
-// Such a first play waits here until that frame has been shown (play()),
-// one refresh later; a sound played before plays at once.
+// Sound in front of the mixer. The mixer decodes a sound the first time it
+// is played, on the thread that draws; a sound first played by a tap that
+// switches the scene would hold up the new scene's first frame. Such a first
+// play waits here until that frame has been shown (play()), a frame later;
+// a sound played before plays at once.
 class SoundQueue : public eng::AudioOutput {
 public:
     explicit SoundQueue(std::shared_ptr<eng::AudioOutput> mixer);
@@ -39,4 +39,4 @@ private:
     std::vector<Effect> waiting_;
 };
 
-}  // namespace platform::web
+}  // namespace platform

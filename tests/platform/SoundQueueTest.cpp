@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/SoundQueue.h"
+#include "platform/SoundQueue.h"
 
 namespace {
 
-using platform::web::SoundQueue;
+using platform::SoundQueue;
 
 // What reaches the mixer, one line per call.
 class Mixer : public eng::AudioOutput {
