@@ -3,11 +3,10 @@
 // without decoding them again, and the game's go at the switch.
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "CountingPngDecoder.h"
 #include "MapTestSupport.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -15,36 +14,6 @@
 #include "platform/PngPictureDecoder.h"
 
 namespace {
-
-// The game's decoder, counting whole decodes and splits by asset name.
-class CountingPngDecoder : public platform::PngPictureDecoder {
-public:
-    std::shared_ptr<eng::Image> decode(const std::string& fullPath) override {
-        note(fullPath);
-        return PngPictureDecoder::decode(fullPath);
-    }
-    std::unique_ptr<eng::SplitDecode> split(const std::string& fullPath) override {
-        note(fullPath);
-        return PngPictureDecoder::split(fullPath);
-    }
-    int times(const std::string& asset) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        int n = 0;
-        for (const auto& [path, count] : counts_) {
-            if (path.size() >= asset.size() && path.compare(path.size() - asset.size(), asset.size(), asset) == 0)
-                n += count;
-        }
-        return n;
-    }
-
-private:
-    void note(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++counts_[path];
-    }
-    std::mutex mutex_;
-    std::map<std::string, int> counts_;
-};
 
 std::vector<std::string> firstFrame(const std::string& route) {
     return SceneDescriptor::find(route)->assets().firstFrame;

@@ -3,42 +3,15 @@
 // only once its first frame is out.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
 #include <string>
 
+#include "CountingPngDecoder.h"
 #include "GameFixture.h"
 #include "engine/Director.h"
 #include "framework/BasicLayer.h"
 #include "platform/PngPictureDecoder.h"
 
 namespace {
-
-// The game's decoder, counting the files it is asked for, whole or in parts.
-class NotingDecoder : public platform::PngPictureDecoder {
-public:
-    std::shared_ptr<eng::Image> decode(const std::string& path) override {
-        count(path);
-        return PngPictureDecoder::decode(path);
-    }
-    std::unique_ptr<eng::SplitDecode> split(const std::string& path) override {
-        count(path);
-        return PngPictureDecoder::split(path);
-    }
-    int asked(const std::string& asset) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return seen_[asset];
-    }
-
-private:
-    void count(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto at = path.find("wonderful/");
-        if (at != std::string::npos) ++seen_[path.substr(at)];
-    }
-    std::mutex mutex_;
-    std::map<std::string, int> seen_;
-};
 
 class RewardAheadTest : public GameFixture {};
 
@@ -47,20 +20,20 @@ TEST_F(RewardAheadTest, AGameAtRestHoldsTheRewardsFirstPicturesAndTheRewardTakes
     ASSERT_NE(game, nullptr);
     auto& pictures = eng::Director::instance().pictures();
     while (pictures.pending()) h->frame();
-    auto decoder = std::make_shared<NotingDecoder>();
+    auto decoder = std::make_shared<CountingPngDecoder>();
     pictures.setDecoder(decoder);
     for (int i = 0; i < 400 && pictures.decodeAhead(); ++i) pictures.waitForRelease();
     const std::vector<std::string> first{"wonderful/w_bg1.png", "wonderful/w_bg2.png", "wonderful/w_cg/w_cg1.png",
                                          "wonderful/w_star1/w_star1_1.png"};
     for (const auto& f : first) {
         EXPECT_TRUE(pictures.heldAhead(f)) << f;
-        EXPECT_EQ(decoder->asked(f), 1) << f;
+        EXPECT_EQ(decoder->times(f), 1) << f;
     }
 
     game->wonderful(3);
     h->frame();
     for (const auto& f : first) {
-        EXPECT_EQ(decoder->asked(f), 1) << f;
+        EXPECT_EQ(decoder->times(f), 1) << f;
         auto texture = pictures.load(f);
         ASSERT_TRUE(texture && !texture->pending()) << f;
     }
