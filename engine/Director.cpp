@@ -178,6 +178,7 @@ bool Director::frameDiffers(bool lost) {
 
 void Director::touchDown(Vec2 p) {
     touchedAt_ = frames_;
+    held_ = true;
     if (ended_ || !running_) return;
     events_.touchBegan(running_.get(), p);
 }
@@ -187,6 +188,7 @@ void Director::touchMove(Vec2 p) {
 }
 void Director::touchUp(Vec2 p) {
     touchedAt_ = frames_;
+    held_ = false;
     if (!ended_) events_.touchEnded(p);
 }
 void Director::keyUp(int key) {
@@ -217,6 +219,7 @@ void Director::reset() {
     ended_ = false;
     frames_ = 0;
     touchedAt_ = 0;
+    held_ = false;
     interval_ = 1.0 / 60;
     stats_ = false;
     observer_ = nullptr;

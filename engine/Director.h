@@ -62,9 +62,9 @@ public:
     // one shown, for a screen that keeps its pixels; false: the whole screen.
     bool changedArea(Rect& area) const { return shown_.changedArea(candidate_, area); }
     unsigned long frames() const { return frames_; }
-    // No touch for the last 30 frames: the scene rests, and the platform
-    // decodes ahead what a tap may open next.
-    bool resting() const { return frames_ - touchedAt_ >= kRestFrames; }
+    // No finger down, none for the last 30 frames and no switch waiting: the
+    // scene rests, and the platform decodes ahead what a tap may open next.
+    bool resting() const { return !held_ && !switchPending() && frames_ - touchedAt_ >= kRestFrames; }
 
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actions() { return actions_; }
@@ -99,6 +99,7 @@ private:
     bool ended_ = false;
     unsigned long frames_ = 0;
     unsigned long touchedAt_ = 0;
+    bool held_ = false;  // a finger is down
     static constexpr unsigned long kRestFrames = 30;
     Scheduler scheduler_;
     ActionManager actions_;

@@ -129,7 +129,7 @@ void runWindowLoop(GameWindow& window, EventRouter& router, const KeyGate& keys,
     while (!d.ended()) {
         router.pump();
         double now = EventRouter::sdlSeconds();
-        if (ahead && !router.touching() && d.resting() && !d.switchPending()) d.pictures().decodeAhead();
+        if (ahead && d.resting()) d.pictures().decodeAhead();
         if (keys.parentQuit(now)) d.end();
         window.showHold(static_cast<float>(keys.holdFraction(now)));
         d.tick(pacer.step());
@@ -336,7 +336,7 @@ int runMain(int argc, char** argv, eng::Application& app, const RunnerConfig& co
         hooks.afterFrame = [w, &router, &keys, &d, ahead = decodesAhead()] {
             if (keys.parentQuit(eng::Clock::elapsed())) d.end();
             // As in play; what a frame shows does not depend on it.
-            if (ahead && d.resting() && !d.switchPending()) d.pictures().decodeAhead();
+            if (ahead && d.resting()) d.pictures().decodeAhead();
             if (!w) return;
             w->showHold(static_cast<float>(keys.holdFraction(eng::Clock::elapsed())));
             router.pump();

@@ -24,10 +24,10 @@
 #include "platform/SceneTree.h"
 #include "platform/ScriptRunner.h"
 #include "platform/SdlAudioOutput.h"
+#include "platform/SoundQueue.h"
 #include "platform/web/FolderWatch.h"
 #include "platform/web/FramePace.h"
 #include "platform/web/PageSettings.h"
-#include "platform/SoundQueue.h"
 
 namespace platform::web {
 
@@ -111,7 +111,7 @@ void stopTimer() {
 void onAhead(void*) {
     page->ahead = 0;
     auto& d = eng::Director::instance();
-    if (!page->stopped && !page->router->touching() && d.resting() && d.pictures().decodeAhead())
+    if (!page->stopped && d.resting() && d.pictures().decodeAhead())
         page->ahead = emscripten_set_timeout(onAhead, 0, nullptr);
 }
 

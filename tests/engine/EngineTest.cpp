@@ -221,4 +221,18 @@ TEST(PropertyListTest, ReadsValuesAndRejectsBrokenText) {
     EXPECT_FALSE(eng::PropertyList::parse("<dict><key>a</key><real>1"));
 }
 
+TEST_F(EngineTest, TheSceneRestsThirtyFramesAfterTheFingerLiftsAndNeverWhileItIsDown) {
+    auto& d = Director::instance();
+    for (int i = 0; i < 30; ++i) h_->frame();
+    EXPECT_TRUE(d.resting());
+    d.touchDown(Vec2(5, 5));
+    for (int i = 0; i < 40; ++i) h_->frame();
+    EXPECT_FALSE(d.resting()) << "a finger held still";
+    d.touchUp(Vec2(5, 5));
+    for (int i = 0; i < 29; ++i) h_->frame();
+    EXPECT_FALSE(d.resting()) << "29 frames after the lift";
+    h_->frame();
+    EXPECT_TRUE(d.resting()) << "30 frames after the lift";
+}
+
 }  // namespace
