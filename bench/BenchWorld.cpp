@@ -100,6 +100,11 @@ void BenchWorld::finishDecoding() {
     pictures.collect();
 }
 
+std::string BenchWorld::program() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
 std::string BenchWorld::assetDir() {
     if (const char* env = std::getenv("ZOO_BENCH_ASSETS")) return env;
     return ZOO_ASSET_DIR;

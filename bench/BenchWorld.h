@@ -27,6 +27,8 @@ public:
 
     const std::string& dataDir() const { return dataDir_; }
     static std::string assetDir();
+    // This program's own path, to start it again as a child.
+    static std::string program();
     // Cores this process may run on.
     static int cores();
     // Keeps this thread, and the threads it starts from now on, to the first n

@@ -47,11 +47,6 @@ constexpr double kPress = 0.04;
 // Longest wait for a scene to be ready for its tap, and for the new frame after it.
 constexpr double kReadyWait = 20, kFrameWait = 5;
 
-std::string self() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
-
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -144,7 +139,7 @@ void measure(const std::string& name, const std::string& dir, std::vector<Way*> 
     VirtualScreen server(kWidth, kHeight, fb);
     if (!server.ok()) return;
     const std::string tapFile = dir + "/tap-" + name;
-    pid_t game = server.start({self(), "--window-switch", name, tapFile, "--picks-at",
+    pid_t game = server.start({BenchWorld::program(), "--window-switch", name, tapFile, "--picks-at",
                                std::to_string(WindowScene::kPicksAt), "--data", dir + "/data-" + name, "--assets",
                                BenchWorld::assetDir(), "--seed", "1", "--window", "1024x768"});
     PeakMemory memory(game);
@@ -240,7 +235,8 @@ void TapSwitchBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     double empty = 0;
     {
         VirtualScreen server(kWidth, kHeight);
-        pid_t floor = server.ok() ? server.start({self(), "--window-floor", "present", "-", "60", "10"}) : -1;
+        pid_t floor =
+            server.ok() ? server.start({BenchWorld::program(), "--window-floor", "present", "-", "60", "10"}) : -1;
         if (floor > 0) {
             sleepFor(5);
             empty = PeakMemory::privateBytes(floor);

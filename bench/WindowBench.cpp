@@ -54,11 +54,6 @@ constexpr double kFrameSettle = 4, kFrameMeasure = 6;
 // A scene's start that no second of the picks searched gave.
 constexpr size_t kNotFound = static_cast<size_t>(-1);
 
-std::string self() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
-
 std::string procFile(pid_t pid, const char* name) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/%s", static_cast<int>(pid), name);
@@ -288,7 +283,7 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     const std::vector<std::string> options{"--data", dir + "/data", "--assets", BenchWorld::assetDir(),
                                            "--seed", "1",           "--window", "1024x768"};
     auto game = [&](const std::string& name, std::vector<std::string> extra, long at = WindowScene::kPicksAt) {
-        std::vector<std::string> args{self(), "--window-game", name, "--picks-at", std::to_string(at)};
+        std::vector<std::string> args{BenchWorld::program(), "--window-game", name, "--picks-at", std::to_string(at)};
         args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.end(), options.begin(), options.end());
         return args;
@@ -326,13 +321,14 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     const size_t mutedAt = programs.size();
     programs.push_back(game(map.name, {"--mute"}));
     const size_t presentAt = programs.size();
-    programs.push_back({self(), "--window-floor", "present", "-", "60", seconds});
+    programs.push_back({BenchWorld::program(), "--window-floor", "present", "-", "60", seconds});
     std::vector<size_t> drawAt(scenes.size(), 0);
     for (size_t i = 0; i < scenes.size(); ++i) {
         if (!scenes[i].scene.drawFloor || scenes[i].pictures.empty()) continue;
         drawAt[i] = programs.size();
         double rate = std::max(1.0, scenes[i].drawn / kMeasure);
-        programs.push_back({self(), "--window-floor", "draw", scenes[i].pictures, std::to_string(rate), seconds});
+        programs.push_back(
+            {BenchWorld::program(), "--window-floor", "draw", scenes[i].pictures, std::to_string(rate), seconds});
     }
     std::vector<Series> series(programs.size());
     const int restRounds = rounds >= 15 ? 3 : 2;
@@ -347,7 +343,7 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
     const std::string frameSeconds = std::to_string(kFrameSettle + kFrameMeasure + 5);
     const std::vector<std::vector<std::string>> framePrograms{
         game(map.name, {"--every-frame", "--mute"}),
-        {self(), "--window-floor", "draw", map.pictures, "60", frameSeconds}};
+        {BenchWorld::program(), "--window-floor", "draw", map.pictures, "60", frameSeconds}};
     Series everyFrame, drawnStraight;
     const int frameRounds = rounds >= 15 ? 5 : 3;
     for (int r = 0; r < frameRounds; ++r) {

@@ -72,11 +72,6 @@ void usage(const char* program) {
     std::printf("\n");
 }
 
-std::string self() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
-
 // Runs one part in a process of its own, so that it starts from the same
 // state whatever ran before it: a fresh heap, no worker threads, no pictures,
 // the clock at its start. Its rows join the table; a part that fails to finish
@@ -89,7 +84,7 @@ void runApart(const Part& part, const Options& o, ResultTable& table) {
         return;
     }
     close(fd);
-    const std::string rows = tmpl, program = self(), trips = std::to_string(o.trips);
+    const std::string rows = tmpl, program = BenchWorld::program(), trips = std::to_string(o.trips);
     std::fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
