@@ -15,30 +15,51 @@
 
 namespace eng {
 
+namespace {
+// Asleep: listed for later, decoded once asked for.
+enum JobState : int { kAsleep, kWaiting, kDecoding, kDecoded, kGone };
+}  // namespace
+
+// A picture to decode in the background.
+struct PictureCache::Job {
+    std::shared_ptr<Texture> texture;
+    std::string path;
+    std::shared_ptr<PictureDecoder> decoder;
+    std::shared_ptr<Image> image;
+    int state = kWaiting;
+    bool ahead = false;  // for a scene that may come next, not the one running
+};
+
 // The pictures being decoded in the background, and how far each has got.
 // The pool's threads only decode; the textures are touched on the main
 // thread alone, when it takes the decoded pixels.
 class PictureCache::Jobs {
 public:
-    struct Job {
-        std::shared_ptr<Texture> texture;
-        std::string path;
-        std::shared_ptr<PictureDecoder> decoder;
-        std::shared_ptr<Image> image;
-        int state = kWaiting;
-        bool ahead = false;  // for a scene that may come next, not the one running
-    };
-    enum : int { kWaiting, kDecoding, kDecoded, kGone };
+    using Job = PictureCache::Job;
     using Delivery = std::vector<std::pair<std::shared_ptr<Texture>, std::shared_ptr<Image>>>;
 
     void add(const std::shared_ptr<Job>& job) {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(job);
     }
-    // The running scene's pictures still to come; not those ahead, nor those let go.
+    // The running scene's pictures still to come; not those ahead, nor those
+    // let go, nor those asleep.
     bool busy() const {
         std::lock_guard<std::mutex> lock(mutex_);
-        return std::any_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j->texture && !j->ahead; });
+        return std::any_of(jobs_.begin(), jobs_.end(),
+                           [](const auto& j) { return j->texture && !j->ahead && j->state != kAsleep; });
+    }
+    // The asleep jobs of these textures, waiting now: the caller starts them.
+    std::vector<std::shared_ptr<Job>> wake(const std::unordered_set<const Texture*>& asked) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::shared_ptr<Job>> out;
+        for (auto& j : jobs_) {
+            if (j->state == kAsleep && asked.count(j->texture.get())) {
+                j->state = kWaiting;
+                out.push_back(j);
+            }
+        }
+        return out;
     }
     // A job's turn on a thread of the pool: decodes it unless it was claimed or dropped.
     void decode(Job& job) {
@@ -74,7 +95,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<Job*> out;
         for (auto& j : jobs_) {
-            if (j->state == kWaiting && wanted.count(j->texture.get())) {
+            if ((j->state == kWaiting || j->state == kAsleep) && wanted.count(j->texture.get())) {
                 j->state = kDecoding;
                 out.push_back(j.get());
             }
@@ -111,7 +132,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto& j : jobs_) {
             if (!j->texture || !gone.count(j->texture.get())) continue;
-            if (j->state == kWaiting) j->state = kGone;
+            if (j->state == kWaiting || j->state == kAsleep) j->state = kGone;
             j->texture.reset();
         }
     }
@@ -121,7 +142,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto& j : jobs_) {
             if (j->ahead) continue;
-            if (j->state == kWaiting) j->state = kGone;
+            if (j->state == kWaiting || j->state == kAsleep) j->state = kGone;
             j->texture.reset();
         }
     }
@@ -242,12 +263,8 @@ size_t PictureCache::preload(const std::vector<std::string>& files) {
     return cached;
 }
 
-size_t PictureCache::preloadInBackground(const std::vector<std::string>& files) {
-    // With one worker nothing runs beside the calling thread: it decodes
-    // now, or in slices between frames.
-    const bool threads = std::min(workers_, kMostWorkers) > 1;
-    if (!decoder_ || (!threads && slice_ <= 0)) return preload(files);
-    std::vector<std::string> now;
+std::vector<std::shared_ptr<PictureCache::Job>> PictureCache::placeholders(const std::vector<std::string>& files,
+                                                                           std::vector<std::string>& unmeasured) {
     std::vector<std::shared_ptr<Jobs::Job>> jobs;
     std::unordered_set<std::string> listed;
     for (const auto& f : files) {
@@ -256,31 +273,82 @@ size_t PictureCache::preloadInBackground(const std::vector<std::string>& files) 
         if (p.empty()) continue;
         int w = 0, h = 0;
         if (!sizeOf(p, w, h)) {
-            now.push_back(f);
+            unmeasured.push_back(f);
             continue;
         }
         auto tex = std::make_shared<Texture>(f, w, h);
         textures_[f] = tex;
-        jobs.push_back(std::make_shared<Jobs::Job>(Jobs::Job{tex, p, decoder_, nullptr, Jobs::kWaiting}));
+        jobs.push_back(std::make_shared<Jobs::Job>(Jobs::Job{tex, p, decoder_, nullptr, kWaiting}));
     }
-    if (!jobs.empty() && !threads) {
-        // decodeSlice() takes them, a few each frame.
-        for (auto& job : jobs) jobs_->add(job);
-    } else if (!jobs.empty()) {
-        // They wait for collect(), so that the pictures of the next frame can
-        // be decoded first, with every core, before the others.
-        WorkerPool& workers = pool();
-        workers.hold();
-        for (auto& job : jobs) {
-            jobs_->add(job);
-            workers.post([this, job] { jobs_->decode(*job); });
-        }
-    }
+    return jobs;
+}
+
+void PictureCache::start(const std::vector<std::shared_ptr<Job>>& jobs) {
+    // They wait for collect(), so that the pictures of the next frame can be
+    // decoded first, with every core, before the others.
+    WorkerPool& workers = pool();
+    workers.hold();
+    for (const auto& job : jobs) workers.post([this, job] { jobs_->decode(*job); });
+}
+
+size_t PictureCache::preloadInBackground(const std::vector<std::string>& files) {
+    wake(files);
+    // With one worker nothing runs beside the calling thread: it decodes
+    // now, or in slices between frames.
+    const bool threads = std::min(workers_, kMostWorkers) > 1;
+    if (!decoder_ || (!threads && slice_ <= 0)) return preload(files);
+    std::vector<std::string> now;
+    auto jobs = placeholders(files, now);
+    for (const auto& job : jobs) jobs_->add(job);
+    // Without threads decodeSlice() takes them, a few each frame.
+    if (threads && !jobs.empty()) start(jobs);
     if (!now.empty()) preload(now);
     keepWithinBudget();
     size_t cached = 0;
     for (const auto& f : files) cached += textures_.count(f);
     return cached;
+}
+
+size_t PictureCache::preloadLater(const std::vector<std::string>& files) {
+    if (!decoder_) return 0;
+    // Those whose size cannot be told are decoded when loaded, as if never listed.
+    std::vector<std::string> unmeasured;
+    for (auto& job : placeholders(files, unmeasured)) {
+        job->state = kAsleep;
+        jobs_->add(job);
+        later_.insert(job->texture->file());
+        asleep_.insert(job->texture->file());
+    }
+    keepWithinBudget();
+    size_t cached = 0;
+    for (const auto& f : files) cached += textures_.count(f);
+    return cached;
+}
+
+bool PictureCache::listedLater(const std::string& file) const {
+    return later_.count(file) != 0 && textures_.count(file) != 0;
+}
+
+void PictureCache::wake(const std::vector<std::string>& files) {
+    if (asleep_.empty()) return;
+    std::unordered_set<const Texture*> asked;
+    for (const auto& f : files) {
+        auto it = textures_.find(f);
+        if (it == textures_.end() || !asleep_.erase(f)) continue;
+        if (it->second->pending()) asked.insert(it->second.get());
+    }
+    if (asked.empty()) return;
+    auto woken = jobs_->wake(asked);
+    if (woken.empty()) return;
+    if (std::min(workers_, kMostWorkers) > 1) {
+        start(woken);
+    } else if (slice_ <= 0) {
+        // Without threads or slices a preload decodes at once.
+        std::vector<Texture*> now;
+        for (const auto& job : woken) now.push_back(job->texture.get());
+        finish(now);
+    }
+    // With slices, decodeSlice() takes them now that they wait.
 }
 
 void PictureCache::decodeSlice() {
@@ -403,6 +471,8 @@ void PictureCache::removeUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.use_count() == 1) {
             letGo(it->second);
+            later_.erase(it->first);
+            asleep_.erase(it->first);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -443,6 +513,8 @@ void PictureCache::remove(const std::vector<std::string>& files) {
         gone.insert(it->second.get());
         held.push_back(std::move(it->second));
         textures_.erase(it);
+        later_.erase(f);
+        asleep_.erase(f);
     }
     if (gone.empty()) return;
     jobs_->forget(gone);
@@ -459,6 +531,8 @@ void PictureCache::removeAll() {
         leaving_.push_back(std::move(texture));
     }
     textures_.clear();
+    later_.clear();
+    asleep_.clear();
 }
 
 bool PictureCache::sizeOf(const std::string& path, int& width, int& height) {
@@ -496,7 +570,10 @@ void PictureCache::dropAhead(const std::string& file) {
 
 long long PictureCache::heldBytes() const {
     long long used = 0;
-    for (const auto& [name, texture] : textures_) used += bytesOf(*texture);
+    for (const auto& [name, texture] : textures_) {
+        // Listed for later and not asked for: no pixels yet, and perhaps never all at once.
+        if (!texture->pending() || !asleep_.count(name)) used += bytesOf(*texture);
+    }
     for (const auto& [name, texture] : ahead_) used += bytesOf(*texture);
     return used;
 }
@@ -555,7 +632,7 @@ bool PictureCache::decodeAhead() {
         if (used + bytesOf(*texture) > kAheadBudget) continue;
         used += bytesOf(*texture);
         ahead_[file] = texture;
-        auto job = std::make_shared<Jobs::Job>(Jobs::Job{texture, path, decoder_, nullptr, Jobs::kWaiting, true});
+        auto job = std::make_shared<Jobs::Job>(Jobs::Job{texture, path, decoder_, nullptr, kWaiting, true});
         jobs_->add(job);
         ++running;
         if (threads) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,13 @@ public:
     // ones in parts on every worker). Files whose size cannot be told
     // cheaply are decoded now, as by preload.
     size_t preloadInBackground(const std::vector<std::string>& files);
+    // Caches every listed file with its size known, as preloadInBackground
+    // does, but decodes none until it is asked for: listed again by
+    // preloadInBackground, or drawn. What shows a few at a time (the frames
+    // of a long animation) holds only those asked for.
+    size_t preloadLater(const std::vector<std::string>& files);
+    // Cached by preloadLater, asked for since or not.
+    bool listedLater(const std::string& file) const;
     // Hands pixels decoded in the background to their textures, and starts the
     // workers on pictures added since; every frame, and after a frame's finish().
     void collect();
@@ -69,7 +77,8 @@ public:
     // Without threads and with a slice: decodes the next of the background
     // preload for up to a slice; every tick.
     void decodeSlice();
-    // Pictures still decoding in the background, or not yet handed over.
+    // Pictures still decoding in the background, or not yet handed over;
+    // not those listed for later and not asked for.
     bool pending() const;
     bool contains(const std::string& file) const { return textures_.count(file) != 0; }
     size_t size() const { return textures_.size(); }
@@ -117,7 +126,8 @@ public:
     // Held aside, decoded or decoding.
     bool heldAhead(const std::string& file) const { return ahead_.count(file) != 0; }
     size_t aheadCount() const { return ahead_.size(); }
-    // The decoded bytes (4 a pixel) of the pictures held: the scene's and those ahead.
+    // The decoded bytes (4 a pixel) of the pictures held: the scene's and
+    // those ahead; not those listed for later until they are asked for.
     long long heldBytes() const;
     // What a scene's pictures and those ahead may take together, in decoded
     // bytes; nothing is decoded ahead beyond it, and a scene that grows past
@@ -125,9 +135,18 @@ public:
     static constexpr long long kAheadBudget = 48ll << 20;
 
 private:
+    struct Job;
     class Jobs;
     struct AheadParts;
     std::shared_ptr<Texture> make(const std::string& file, std::shared_ptr<Image> image);
+    // Caches the listed files not yet cached with their size and pixels to
+    // come, each with its job (not yet added); those whose size cannot be told go to `unmeasured`.
+    std::vector<std::shared_ptr<Job>> placeholders(const std::vector<std::string>& files,
+                                                   std::vector<std::string>& unmeasured);
+    // Posts jobs already added to the workers, to start at the next collect().
+    void start(const std::vector<std::shared_ptr<Job>>& jobs);
+    // Those of these files listed for later and not yet asked for start now.
+    void wake(const std::vector<std::string>& files);
     // The picture's size from its header, measured once a run; false if it cannot be told cheaply.
     bool sizeOf(const std::string& path, int& width, int& height);
     // A picture decoded ahead, now the scene's own; null if none is held.
@@ -154,6 +173,8 @@ private:
     std::vector<std::shared_ptr<Image>> removed_;
     std::vector<std::shared_ptr<Texture>> leaving_;               // a left scene's, their pixels already let go
     std::unordered_map<std::string, std::pair<int, int>> sizes_;  // by full path
+    std::unordered_set<std::string> later_;                       // cached by preloadLater
+    std::unordered_set<std::string> asleep_;                      // of those, not yet asked for
     std::unique_ptr<WorkerPool> pool_;
     std::vector<std::string> aheadList_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> ahead_;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CountingPngDecoder.h"
 #include "FixturePictures.h"
 #include "Harness.h"
 #include "engine/Director.h"
@@ -394,3 +395,58 @@ TEST_F(BackgroundPreloadTest, LeavingWhileDecodingDropsTheRestSafely) {
 }
 
 }  // namespace
+
+// With threads, with one worker and with slices alike: a picture listed for
+// later is decoded when it is asked for or drawn, and never if it goes first.
+TEST_F(BackgroundPreloadTest, PicturesListedForLaterAreDecodedOnlyWhenAskedForOrDrawn) {
+    struct Mode {
+        const char* what;
+        int workers;
+        double slice;
+    } modes[] = {{"four workers", 4, 0}, {"one worker", 1, 0}, {"one worker in slices", 1, 1e-9}};
+    auto& pictures = Director::instance().pictures();
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.what);
+        pictures.removeAll();
+        pictures.waitForRelease();
+        auto decoder = std::make_shared<CountingPngDecoder>();
+        pictures.setDecoder(decoder);
+        pictures.setWorkers(m.workers);
+        pictures.setSlice(m.slice);
+        auto settle = [&] {
+            for (int i = 0; i < 200; ++i) {
+                h_->frame();
+                pictures.waitForRelease();
+            }
+        };
+        const std::vector<std::string> later(files_.begin(), files_.begin() + 4);
+        EXPECT_EQ(pictures.preloadLater(later), later.size());
+        EXPECT_EQ(pictures.preloadInBackground({files_[4]}), 1u);
+        EXPECT_FALSE(pictures.listedLater(files_[4]));
+        settle();
+        for (const auto& f : later) {
+            EXPECT_TRUE(pictures.listedLater(f)) << f;
+            auto t = pictures.load(f);
+            ASSERT_TRUE(t) << f;
+            EXPECT_EQ(t->width(), 300 + (&f - later.data()));
+            EXPECT_TRUE(t->pending()) << f;
+            EXPECT_EQ(decoder->times(f), 0) << f;
+        }
+        EXPECT_FALSE(pictures.pending());
+        EXPECT_EQ(decoder->times(files_[4]), 1);
+        // Only what was asked for counts against the budget: 4 bytes a pixel.
+        EXPECT_EQ(pictures.heldBytes(), 4 * 304 * 200);
+
+        pictures.preloadInBackground({files_[1]});
+        pictures.finish(*pictures.load(files_[2]));
+        EXPECT_FALSE(pictures.load(files_[2])->pending());
+        pictures.remove({files_[3]});
+        EXPECT_FALSE(pictures.listedLater(files_[3]));
+        settle();
+        EXPECT_FALSE(pictures.load(files_[1])->pending());
+        EXPECT_TRUE(pictures.load(files_[0])->pending());
+        EXPECT_EQ(pictures.heldBytes(), 4 * (301 + 302 + 304) * 200);
+        const int times[] = {0, 1, 1, 0};
+        for (size_t i = 0; i < later.size(); ++i) EXPECT_EQ(decoder->times(later[i]), times[i]) << later[i];
+    }
+}
