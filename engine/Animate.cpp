@@ -31,9 +31,10 @@ void Animate::update(float t) {
     if (step >= total) step = total - 1;
     if (step < 0) step = 0;
     int index = step % static_cast<int>(frames.size());
-    if (index != shown_) {
+    if (index != shown_ && frames[static_cast<size_t>(index)]) {
         sprite->setFrame(frames[static_cast<size_t>(index)]);
         shown_ = index;
+        if (animation_->showing) animation_->showing(static_cast<size_t>(index));
     }
 }
 

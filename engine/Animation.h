@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,9 @@ struct Animation {
     double secondsPerFrame = 0.1;
     int loops = 1;
     bool restoreOriginalFrame = false;
+    // Told of each frame as it is shown, by its index, before it is drawn. It
+    // may empty the entries of frames that are not shown again: they are skipped.
+    std::function<void(size_t index)> showing;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "framework/BasicLayer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/Animate.h"
@@ -97,6 +98,7 @@ std::shared_ptr<eng::Sprite> BasicLayer::addAnimate(float x, float y, int zOrder
     if (parent) parent->addChild(sprite, zOrder, tag);
 
     auto animation = std::make_shared<eng::Animation>();
+    std::vector<std::string> names;  // each frame's file, a missing one's stand-in included
     for (int i = 1; i <= frameCount; ++i) {
         std::string name = framePrefix + std::to_string(i) + ".png";
         auto frame = d.frameCache().find(name);
@@ -106,7 +108,10 @@ std::shared_ptr<eng::Sprite> BasicLayer::addAnimate(float x, float y, int zOrder
                 // The previous picture stays for the missing frame's time, so
                 // the run keeps its length and its end comes when the scene expects it.
                 eng::Log::print("image not found :%s", name.c_str());
-                if (!animation->frames.empty()) animation->frames.push_back(animation->frames.back());
+                if (!animation->frames.empty()) {
+                    animation->frames.push_back(animation->frames.back());
+                    names.push_back(names.back());
+                }
                 continue;
             }
             frame = std::make_shared<eng::SpriteFrame>();
@@ -115,8 +120,10 @@ std::shared_ptr<eng::Sprite> BasicLayer::addAnimate(float x, float y, int zOrder
             d.frameCache().add(name, frame);
         }
         animation->frames.push_back(frame);
+        names.push_back(name);
     }
     int shownTimes = loops > 0 ? loops : 1;
+    if (d.pictures().listedLater(first)) decodeJustAhead(*animation, std::move(names), loops == 1);
     // The whole run lasts frameCount tenths of delay, however often the frames repeat within it.
     animation->secondsPerFrame = delay / 10.0 / shownTimes;
     animation->loops = shownTimes;
@@ -282,6 +289,31 @@ void BasicLayer::afterFirstFrame(const std::string& key, std::function<void()> f
             run();
         },
         0);
+}
+
+void BasicLayer::preloadLater(const std::vector<std::string>& pictures) {
+    Director::instance().pictures().preloadLater(pictures);
+}
+
+void BasicLayer::decodeJustAhead(eng::Animation& animation, std::vector<std::string> names, bool once) {
+    auto ask = [names](size_t from) {
+        const size_t end = std::min(names.size(), from + 1 + kFramesAhead);
+        if (from < end) preloadSoon({names.begin() + static_cast<long>(from), names.begin() + static_cast<long>(end)});
+    };
+    ask(0);
+    // The hook belongs to the animation, so its frames outlive every call.
+    animation.showing = [ask, names, once, frames = &animation.frames](size_t shown) {
+        ask(shown);
+        if (!once) return;
+        // Played once, a frame passed is never shown again; one that stands
+        // in for a missing frame is still on screen.
+        for (size_t j = 0; j < shown; ++j) {
+            auto& frame = (*frames)[j];
+            if (!frame || frame == (*frames)[shown]) continue;
+            frame.reset();
+            letGoOf({names[j]});
+        }
+    };
 }
 
 void BasicLayer::letGoOf(const std::vector<std::string>& pictures) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animation.h"
 #include "engine/ButtonMenu.h"
 #include "engine/KeyListener.h"
 #include "engine/Layer.h"
@@ -134,6 +135,12 @@ protected:
     // and pictures it has done with, gone from both caches, pixels and all.
     static void preloadSoon(const std::vector<std::string>& pictures);
     static void letGoOf(const std::vector<std::string>& pictures);
+    // Frames of an animation to come, cached with their size and decoded only
+    // a few ahead of their turn: addAnimate asks for each kFramesAhead frames
+    // before it shows, and, in a run that plays once, lets each go once the
+    // next is shown. A long animation then holds a handful of frames, not all.
+    static void preloadLater(const std::vector<std::string>& pictures);
+    static constexpr int kFramesAhead = 3;
     // The routes this scene most likely leads to, most likely first (the map,
     // unless it says otherwise): their first pictures are decoded ahead while
     // it rests. nextScenesChanged() tells the cache again when they change.
@@ -153,6 +160,9 @@ private:
     static std::vector<std::string> rewardLater(int level);
     static std::string firstOf(const char* framePrefix);
     static eng::Vec2 place(float x, float y, COORD_TYPE coord);
+    // The animation's frames listed for later are asked for ahead of their
+    // turn (`names`, one a frame); `once`: each goes once passed.
+    static void decodeJustAhead(eng::Animation& animation, std::vector<std::string> names, bool once);
 
     int homeTag_ = -1;
     bool homeAlways_ = false;

@@ -123,6 +123,56 @@ TEST_F(BasicLayerTest, LoopingAnimationNeverEnds) {
     EXPECT_EQ(sprite->actionCount(), 1u);
 }
 
+// Frames listed for later are decoded from the one shown to three ahead of
+// it; in a run that plays once, each goes once passed.
+TEST_F(BasicLayerTest, FramesListedForLaterComeThreeAheadAndPlayedOnceGoOncePassed) {
+    struct Case {
+        const char* prefix;
+        int frames, loops;
+        double at;
+        int shown;
+        std::vector<int> gone, decoded, waiting;
+    } cases[] = {
+        {"anim/a", 9, 1, 0.45, 5, {1, 2, 3, 4}, {5, 6, 7, 8}, {9}},
+        // Frames shown again stay.
+        {"anim/a", 9, 2, 0.225, 5, {}, {1, 2, 3, 4, 5, 6, 7, 8}, {9}},
+        // The second frame stands in for the missing third, and is on screen.
+        {"hole/h", 4, 1, 0.25, 2, {1}, {2, 4}, {}},
+    };
+    auto& d = eng::Director::instance();
+    int tag = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " x" + std::to_string(c.loops));
+        d.frameCache().removeAll();
+        d.pictures().removeAll();
+        d.pictures().waitForRelease();
+        layer_->movieEnds.clear();
+        auto file = [&](int f) { return c.prefix + std::to_string(f) + ".png"; };
+        std::vector<std::string> files;
+        for (int f = 1; f <= c.frames; ++f) files.push_back(file(f));
+        d.pictures().preloadLater(files);
+        auto sprite =
+            layer_->addAnimate(10, 10, 0, tag++, c.prefix, c.frames, 1.0f, c.loops, false, layer_, layer_, COORD_GL);
+        ASSERT_NE(sprite, nullptr);
+        h_->advance(c.at);
+        d.pictures().waitForRelease();
+        EXPECT_EQ(sprite->file(), file(c.shown));
+        for (int f : c.gone) EXPECT_FALSE(d.pictures().contains(file(f))) << f;
+        for (int f : c.decoded) {
+            ASSERT_TRUE(d.pictures().contains(file(f))) << f;
+            EXPECT_FALSE(d.pictures().load(file(f))->pending()) << f;
+        }
+        for (int f : c.waiting) {
+            ASSERT_TRUE(d.pictures().contains(file(f))) << f;
+            EXPECT_TRUE(d.pictures().load(file(f))->pending()) << f;
+        }
+        // And the run keeps its length and its last picture.
+        h_->advance(0.1 * c.frames - c.at + kFrame);
+        EXPECT_EQ(layer_->movieEnds.size(), 1u);
+        EXPECT_EQ(sprite->file(), file(c.frames));
+    }
+}
+
 TEST_F(BasicLayerTest, MissingFirstFrameGivesNullAndALogLine) {
     size_t before = layer_->children().size();
     EXPECT_EQ(layer_->addAnimate(1, 1, 0, 3, "gap/g", 2, 1.0f, 1, false, layer_, layer_, COORD_GL), nullptr);
