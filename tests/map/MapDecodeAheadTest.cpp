@@ -35,10 +35,11 @@ TEST_F(MapTest, AtRestTheBookAndThePopUpsGameAreDecodedAheadAndTheBookTakesItsOw
     pickFirst();
     ASSERT_TRUE(start());
     ASSERT_GE(runUntil([&] { return !map->pops.empty(); }, 3.0), 0);
+    auto& pictures = eng::Director::instance().pictures();
+    // No frame while the map's own come in: frames would move the pop-ups on.
+    while (pictures.pending()) pictures.waitForRelease();
     const SceneDescriptor* game = QXMainScene::gameOf(map->pops.front()->tag());
     ASSERT_NE(game, nullptr);
-    auto& pictures = eng::Director::instance().pictures();
-    while (pictures.pending()) h->frame();
     auto decoder = std::make_shared<CountingPngDecoder>();
     pictures.setDecoder(decoder);
 
