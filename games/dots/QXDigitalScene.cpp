@@ -83,8 +83,13 @@ void QXDigitalScene::addBg() {
     // ones were started while the animal before them played.
     preloadSoon({assetName(kDotsPicture, picture + 1)});
     addPicAtCenter(kCentreX, kCentreY, kPictureZ, kDotsTag, assetName(kDotsPicture, picture + 1), this, COORD_GL);
-    // Decoded on the workers while the child joins the dots.
-    preloadSoon(stageFiles(picture));
+    // The finished drawing and the background are decoded on the workers
+    // while the child joins the dots. The animal's frames come a few ahead
+    // of their turn and go once shown: a whole animal is more than all else
+    // the scene shows.
+    const std::vector<std::string> stage = stageFiles(picture);
+    preloadSoon({stage.begin(), stage.begin() + kStagePictures});
+    preloadLater({stage.begin() + kStagePictures, stage.end()});
 }
 
 bool QXDigitalScene::touchBegan(const eng::Touch& touch) {
@@ -142,6 +147,10 @@ void QXDigitalScene::finish(float) {
     guideNode->clear();
     addPicAtCenter(kCentreX, kCentreY, kPictureZ, kFinishedTag, assetName(kFinishedPicture, picture + 1), this,
                    COORD_GL);
+    // The animal's first frames, ready when it comes on.
+    std::vector<std::string> first;
+    for (int f = 1; f <= std::min(animalFrames, 1 + kFramesAhead); ++f) first.push_back(animalFrame(picture, f));
+    preloadSoon(first);
     scheduleOnce(
         "addDw", [this](float dt) { addDw(dt); }, kAnimalDelay);
 }

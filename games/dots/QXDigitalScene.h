@@ -75,8 +75,9 @@ public:
     // Frame `frame` (from 1) of picture `picture`'s animal.
     static std::string animalFrame(int picture, int frame);
     // What picture `picture` shows after its dots: the finished drawing, the
-    // background and the animal's frames.
+    // background (kStagePictures) and the animal's frames.
     static std::vector<std::string> stageFiles(int picture);
+    static constexpr int kStagePictures = 2;
 
     void addVec();
     bool pointInRange(eng::Vec2 location) const;

@@ -213,10 +213,28 @@ TEST_F(DotsTest, EachPictureHoldsOnlyItsOwnAnimalAndLetsItGoOnceTheAnimalHasPlay
                 EXPECT_EQ(held(other).second, (std::pair<size_t, size_t>{0, 0})) << other;
             }
         }
-        // While the animal plays, its frames are in the frame cache too.
+        // Halfway through the animal: the frames it showed are gone, the one
+        // on screen and the next three are decoded, and the later ones wait
+        // to be asked for, listed but not decoded.
         complete();
         h->advance(0.2 + 1.0 + 0.1 * kAnimals[p].frames / 2);
-        EXPECT_EQ(held(p).second.second, static_cast<size_t>(kAnimals[p].frames));
+        d.pictures().waitForRelease();
+        ASSERT_NE(top(kAnimalTag), nullptr);
+        const std::string frames = named("digitalRes/d_dw%d/d_dw%d_", p + 1);
+        const std::string onScreen = top(kAnimalTag)->file();
+        ASSERT_EQ(onScreen.rfind(frames, 0), 0u) << onScreen;
+        const int shown = std::atoi(onScreen.c_str() + frames.size());
+        ASSERT_GT(shown, 1);
+        ASSERT_LT(shown + 3, kAnimals[p].frames);
+        for (int f = 1; f <= kAnimals[p].frames; ++f) {
+            SCOPED_TRACE(f);
+            const std::string name = frames + std::to_string(f) + ".png";
+            EXPECT_EQ(d.frameCache().find(name) != nullptr, f >= shown);
+            ASSERT_EQ(d.pictures().contains(name), f >= shown);
+            if (f >= shown) {
+                EXPECT_EQ(d.pictures().load(name)->pending(), f > shown + 3);
+            }
+        }
         // The dots and the finished drawing have left the screen and the cache; the next dots come in.
         EXPECT_FALSE(d.pictures().contains(named("digitalRes/d_pic%d.png", p + 1)));
         EXPECT_FALSE(d.pictures().contains(named("digitalRes/d_pic%d_f.png", p + 1)));
