@@ -265,8 +265,9 @@ void BasicLayer::nextScenesChanged() {
     for (const auto& route : likelyNext()) {
         const SceneDescriptor* next = SceneDescriptor::find(route);
         if (!next || next == descriptor() || !next->assets) continue;
-        std::vector<std::string> first = next->assets().firstFrame;
-        pictures.insert(pictures.end(), first.begin(), first.end());
+        SceneAssets a = next->assets();
+        pictures.insert(pictures.end(), a.firstFrame.begin(), a.firstFrame.end());
+        pictures.insert(pictures.end(), a.opensOnOneOf.begin(), a.opensOnOneOf.end());
     }
     // A game the map offers ends in the reward screen.
     if (const SceneDescriptor* desc = descriptor(); desc && desc->popUp > 0) {

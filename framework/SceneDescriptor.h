@@ -13,10 +13,13 @@
 // asset catalogue all read it; nothing outside the folder names the scene.
 struct SceneAssets {
     std::vector<std::string> firstFrame;  // pictures the first frame shows: decoded first
-    std::vector<std::string> rest;        // the other pictures, decoded in the background in this order
-    std::vector<std::string> onDemand;    // pictures decoded only if and when they are shown
-    std::vector<std::string> sounds;      // effects it plays that stay loaded (the music and effects are below)
-    std::vector<std::string> particles;   // particle files; the pictures they name are preloaded too
+    // Pictures one of which the first frame shows, picked at entry: decoded
+    // ahead by the scene before, with the first frame, and left to the scene itself.
+    std::vector<std::string> opensOnOneOf;
+    std::vector<std::string> rest;       // the other pictures, decoded in the background in this order
+    std::vector<std::string> onDemand;   // pictures decoded only if and when they are shown
+    std::vector<std::string> sounds;     // effects it plays that stay loaded (the music and effects are below)
+    std::vector<std::string> particles;  // particle files; the pictures they name are preloaded too
 };
 
 struct SceneDescriptor {

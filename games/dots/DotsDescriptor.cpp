@@ -15,6 +15,7 @@ SceneAssets assets() {
     // and the rest while the child joins them, and lets each go after: all
     // three animals at once would hold twice the memory.
     for (int p = 0; p < S::kPictures; ++p) {
+        a.opensOnOneOf.push_back(assetName(S::kDotsPicture, p + 1));
         a.onDemand.push_back(assetName(S::kDotsPicture, p + 1));
         for (const auto& f : S::stageFiles(p)) a.onDemand.push_back(f);
     }
