@@ -11,9 +11,10 @@ using S = QXDigitalScene;
 SceneAssets assets() {
     SceneAssets a;
     a.firstFrame = {SharedAssets::kHomePicture, SharedAssets::kHomePressed};
-    // The scene decodes one picture at a time, its dots before they are due
-    // and the rest while the child joins them, and lets each go after: all
-    // three animals at once would hold twice the memory.
+    // The scene decodes one picture at a time, its dots before they are due,
+    // its drawing and background while the child joins them and its animal
+    // a few frames ahead, and lets each go after: all three animals at once
+    // would hold twice the memory. Any of the three dots may open it.
     for (int p = 0; p < S::kPictures; ++p) {
         a.opensOnOneOf.push_back(assetName(S::kDotsPicture, p + 1));
         a.onDemand.push_back(assetName(S::kDotsPicture, p + 1));

@@ -66,3 +66,36 @@ TEST_F(MapTest, AtRestTheBookAndThePopUpsGameAreDecodedAheadAndTheBookTakesItsOw
     for (const auto& f : firstFrame(game->route)) EXPECT_FALSE(pictures.heldAhead(f)) << f;
     EXPECT_EQ(pictures.aheadCount(), 0u);
 }
+
+// The dots open on one of three pictures, picked at entry: the map decodes
+// all three ahead, the dots take the one they show as it is, and the other two go.
+TEST_F(MapTest, WhileTheDotsArePoppedTheirThreeOpeningPicturesAreAheadAndTheOneShownIsTakenAsItIs) {
+    eng::Chance::setSource([] { return 8u; });  // the ninth animal, which offers the dots alone
+    ASSERT_TRUE(start());
+    ASSERT_GE(runUntil([&] { return !map->pops.empty(); }, 3.0), 0);
+    ASSERT_EQ(QXMainScene::gameOf(map->pops.front()->tag())->route, "Digital");
+    auto& pictures = eng::Director::instance().pictures();
+    while (pictures.pending()) pictures.waitForRelease();
+    auto decoder = std::make_shared<CountingPngDecoder>();
+    pictures.setDecoder(decoder);
+    for (int i = 0; i < 200 && pictures.decodeAhead(); ++i) pictures.waitForRelease();
+    const std::vector<std::string> dots{"digitalRes/d_pic1.png", "digitalRes/d_pic2.png", "digitalRes/d_pic3.png"};
+    for (const auto& f : dots) {
+        EXPECT_TRUE(pictures.heldAhead(f)) << f;
+        EXPECT_EQ(decoder->times(f), 1) << f;
+    }
+
+    ASSERT_TRUE(SceneRoutes::go("Digital"));
+    h->frame();
+    ASSERT_EQ(h->sceneName(), "QXDigitalScene");
+    int shown = 0;
+    for (const auto& f : dots) {
+        EXPECT_EQ(decoder->times(f), 1) << f;
+        EXPECT_FALSE(pictures.heldAhead(f)) << f;
+        if (!pictures.contains(f)) continue;
+        ++shown;
+        auto texture = pictures.load(f);
+        EXPECT_TRUE(texture && !texture->pending()) << f;
+    }
+    EXPECT_EQ(shown, 1);
+}
