@@ -87,11 +87,20 @@ void BenchWorld::frames(int n) {
     for (int i = 0; i < n; ++i) frame();
 }
 
+std::vector<std::string> BenchWorld::picturesAskedFor() {
+    auto& pictures = Director::instance().pictures();
+    std::vector<std::string> out;
+    for (const auto& name : pictures.names()) {
+        if (!pictures.sleeping(name)) out.push_back(name);
+    }
+    return out;
+}
+
 void BenchWorld::finishDecoding() {
     auto& pictures = Director::instance().pictures();
     std::vector<std::shared_ptr<eng::Texture>> held;
     std::vector<eng::Texture*> decoding;
-    for (const auto& name : pictures.names()) {
+    for (const auto& name : picturesAskedFor()) {
         auto t = pictures.load(name);
         if (t && t->pending()) decoding.push_back(t.get());
         held.push_back(std::move(t));

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Scene.h"
 
@@ -24,6 +25,9 @@ public:
     // Decodes now every cached picture still waiting for the workers, so that
     // nothing decodes while a figure is timed or memory is read.
     static void finishDecoding();
+    // The pictures cached, but those listed for later and not asked for:
+    // what the scene has asked to decode.
+    static std::vector<std::string> picturesAskedFor();
 
     const std::string& dataDir() const { return dataDir_; }
     static std::string assetDir();

@@ -31,10 +31,11 @@ std::vector<std::string> EntryVsSerial::run(BenchWorld& world, ResultTable& tabl
     // for every entry, a row run after others times other files than its floor.
     auto made = [&] { return PicksClock::at(scene(), WindowScene::kPicksAt); };
 
-    // Everything the entry leaves in the cache is what it decoded.
+    // Everything the entry leaves in the cache is what it decoded, but the
+    // pictures it listed for later (a long animation's frames).
     world.clear();
     world.run(made());
-    std::vector<std::string> names = d.pictures().names();
+    std::vector<std::string> names = BenchWorld::picturesAskedFor();
     const std::vector<std::string> expected = sorted(names);
     std::vector<std::string> paths;
     for (const auto& name : names) paths.push_back(eng::Files::fullPath(name));
@@ -54,7 +55,7 @@ std::vector<std::string> EntryVsSerial::run(BenchWorld& world, ResultTable& tabl
     auto fresh = [&] {
         if (d.pictures().size() > 0) {
             ++entries;
-            if (sorted(d.pictures().names()) != expected) ++otherFiles;
+            if (sorted(BenchWorld::picturesAskedFor()) != expected) ++otherFiles;
         }
         world.clear();
         held.clear();

@@ -56,7 +56,7 @@ std::vector<std::string> SceneFiles::of(BenchWorld& world, const std::function<s
 void SceneFiles::complete() {
     auto& pictures = eng::Director::instance().pictures();
     std::vector<std::shared_ptr<eng::Texture>> all;
-    for (const auto& n : pictures.names()) {
+    for (const auto& n : BenchWorld::picturesAskedFor()) {
         if (auto t = pictures.load(n)) all.push_back(t);
     }
     std::vector<eng::Texture*> raw;

@@ -263,7 +263,7 @@ void WindowBench::run(BenchWorld& world, ResultTable& table, int rounds) {
             s.drawn += d.frameDiffers(false) ? 1 : 0;
         }
         if (d.runningScene()) s.offScreenActions = offScreenActions(d.runningScene(), true);
-        for (const auto& name : d.pictures().names()) {
+        for (const auto& name : BenchWorld::picturesAskedFor()) {
             if (auto t = d.pictures().load(name)) s.decoded += 4.0 * t->width() * t->height();
         }
         // At rest the window also decodes ahead the first pictures of where a

@@ -329,6 +329,12 @@ bool PictureCache::listedLater(const std::string& file) const {
     return later_.count(file) != 0 && textures_.count(file) != 0;
 }
 
+bool PictureCache::sleeping(const std::string& file) const {
+    auto it = textures_.find(file);
+    // One a frame drew was decoded without being asked for.
+    return it != textures_.end() && it->second->pending() && asleep_.count(file) != 0;
+}
+
 void PictureCache::wake(const std::vector<std::string>& files) {
     if (asleep_.empty()) return;
     std::unordered_set<const Texture*> asked;

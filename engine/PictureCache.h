@@ -66,6 +66,8 @@ public:
     size_t preloadLater(const std::vector<std::string>& files);
     // Cached by preloadLater, asked for since or not.
     bool listedLater(const std::string& file) const;
+    // Cached by preloadLater and not asked for yet: no pixels, and none coming.
+    bool sleeping(const std::string& file) const;
     // Hands pixels decoded in the background to their textures, and starts the
     // workers on pictures added since; every frame, and after a frame's finish().
     void collect();

@@ -426,6 +426,7 @@ TEST_F(BackgroundPreloadTest, PicturesListedForLaterAreDecodedOnlyWhenAskedForOr
         settle();
         for (const auto& f : later) {
             EXPECT_TRUE(pictures.listedLater(f)) << f;
+            EXPECT_TRUE(pictures.sleeping(f)) << f;
             auto t = pictures.load(f);
             ASSERT_TRUE(t) << f;
             EXPECT_EQ(t->width(), 300 + (&f - later.data()));
@@ -448,5 +449,9 @@ TEST_F(BackgroundPreloadTest, PicturesListedForLaterAreDecodedOnlyWhenAskedForOr
         EXPECT_EQ(pictures.heldBytes(), 4 * (301 + 302 + 304) * 200);
         const int times[] = {0, 1, 1, 0};
         for (size_t i = 0; i < later.size(); ++i) EXPECT_EQ(decoder->times(later[i]), times[i]) << later[i];
+        // Asked for or drawn, they are listed for later still, and no longer asleep.
+        const bool sleeping[] = {true, false, false, false};
+        for (size_t i = 0; i < later.size(); ++i) EXPECT_EQ(pictures.sleeping(later[i]), sleeping[i]) << later[i];
+        EXPECT_TRUE(pictures.listedLater(files_[1]) && pictures.listedLater(files_[2]));
     }
 }
