@@ -79,17 +79,17 @@ void QXDigitalScene::addBg() {
     addVec();
     tracing = false;
     celebrating = false;
-    // The first dots come in on the workers like any first frame; the later
-    // ones were started while the animal before them played.
-    preloadSoon({assetName(kDotsPicture, picture + 1)});
-    addPicAtCenter(kCentreX, kCentreY, kPictureZ, kDotsTag, assetName(kDotsPicture, picture + 1), this, COORD_GL);
-    // The finished drawing and the background are decoded on the workers
-    // while the child joins the dots. The animal's frames come a few ahead
-    // of their turn and go once shown: a whole animal is more than all else
-    // the scene shows.
+    // The dots come in on the workers like any first frame (the later ones
+    // were started while the animal before them played), and the finished
+    // drawing and the background behind them, while the child joins the
+    // dots. The animal's frames come a few ahead of their turn and go once
+    // shown: a whole animal is more than all else the scene shows.
     const std::vector<std::string> stage = stageFiles(picture);
-    preloadSoon({stage.begin(), stage.begin() + kStagePictures});
+    std::vector<std::string> soon{assetName(kDotsPicture, picture + 1)};
+    soon.insert(soon.end(), stage.begin(), stage.begin() + kStagePictures);
+    preloadSoon(soon);
     preloadLater({stage.begin() + kStagePictures, stage.end()});
+    addPicAtCenter(kCentreX, kCentreY, kPictureZ, kDotsTag, assetName(kDotsPicture, picture + 1), this, COORD_GL);
 }
 
 bool QXDigitalScene::touchBegan(const eng::Touch& touch) {
