@@ -297,14 +297,11 @@ void BasicLayer::preloadLater(const std::vector<std::string>& pictures) {
 }
 
 void BasicLayer::decodeJustAhead(eng::Animation& animation, std::vector<std::string> names, bool once) {
-    auto ask = [names](size_t from) {
-        const size_t end = std::min(names.size(), from + 1 + kFramesAhead);
-        if (from < end) preloadSoon({names.begin() + static_cast<long>(from), names.begin() + static_cast<long>(end)});
-    };
-    ask(0);
     // The hook belongs to the animation, so its frames outlive every call.
-    animation.showing = [ask, names, once, frames = &animation.frames](size_t shown) {
-        ask(shown);
+    animation.showing = [names = std::move(names), once, frames = &animation.frames](size_t shown) {
+        const size_t end = std::min(names.size(), shown + 1 + kFramesAhead);
+        if (shown < end)
+            preloadSoon({names.begin() + static_cast<long>(shown), names.begin() + static_cast<long>(end)});
         if (!once) return;
         // Played once, a frame passed is never shown again; one that stands
         // in for a missing frame is still on screen.
@@ -315,6 +312,8 @@ void BasicLayer::decodeJustAhead(eng::Animation& animation, std::vector<std::str
             letGoOf({names[j]});
         }
     };
+    // The first frames are asked for now, before the first is shown.
+    animation.showing(0);
 }
 
 void BasicLayer::letGoOf(const std::vector<std::string>& pictures) {
