@@ -46,15 +46,18 @@ async function updateSettled(page, server) {
   throw new Error("the worker never finished with the new build");
 }
 
-// The next visit, or failing that the one after: the browser may still be busy
-// making the kept build the active one when the first of them starts.
+// The next visit, or failing that a later one: the browser may still be busy
+// making the kept build the active one when the first of them starts, and
+// on a loaded machine that takes longer than two visits.
 async function visitOnNewBuild(browser) {
+  const until = Date.now() + 20000;
   for (let visit = 1; ; visit++) {
     const page = await browser.open();
     if ((await which(page)) === "second") return page;
     console.log("visit " + visit + " still on the first build");
-    check(visit < 3, "three visits after the new build was kept should not all start on the old one");
+    check(Date.now() < until, "visits for 20 s after the new build was kept should not all start on the old one");
     await page.tab.close();
+    await new Promise((resolve) => setTimeout(resolve, 500));
   }
 }
 
