@@ -209,7 +209,9 @@ void Director::reset() {
     pictures_.removeAll();
     pictures_.setAhead({});
     pictures_.settleAhead();
-    pictures_.freeRemoved();
+    // Waited for, not left to the workers: what comes after a reset (a
+    // process exiting, say) must not meet them still freeing.
+    pictures_.waitForRelease();
     view_.reset();
     shown_.begin(Rect());
     hidden_ = 0;
